@@ -1,0 +1,158 @@
+#include "conversion.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "byte_text.h"
+#include "item_table.h"
+#include "messages.h"
+#include "u_sub1.h"
+#include "uk_fun01.h"
+
+namespace tomrel32 {
+
+namespace {
+
+constexpr char form_feed = '\f';
+
+bool is_separator_line(std::string_view line) { return !line.empty() && line.front() == form_feed; }
+
+enum class Pass1Result { names_found, no_names, cancelled };
+
+// Pass 1: every line, separator lines included, may add a name (Trim takes
+// the form feed off a separator line's name).
+Pass1Result learn_item_names(LineReader& lines, ItemTable& items, ConvUi& ui)
+{
+    std::string_view line;
+    while (lines.next(line)) {
+        const std::size_t colon = find_item_colon(line);
+        if (colon == std::string_view::npos)
+            continue;
+        const std::string_view name = trim(line.substr(0, colon));
+        if (items.find(name) != ItemTable::not_found)
+            continue;
+        if (items.size() == ItemTable::capacity) {
+            if (!ui.confirm(msg::item_limit))
+                return Pass1Result::cancelled;
+            break;  // the rest of the input is not searched for names
+        }
+        items.add(name);
+    }
+    return items.size() == 0 ? Pass1Result::no_names : Pass1Result::names_found;
+}
+
+void write_header(const ItemTable& items, CsvWriter& csv)
+{
+    for (std::size_t slot = 0; slot < items.size(); ++slot) {
+        if (slot > 0)
+            csv.field_separator();
+        csv.quoted_field(items.name(slot));
+    }
+    csv.end_line();
+}
+
+// One document's values in table order; an empty slot is written as nothing.
+class DocumentValues {
+public:
+    explicit DocumentValues(std::size_t item_count) : slots_(item_count) {}
+
+    void store(std::size_t slot, std::string_view value, bool bare)
+    {
+        slots_[slot].text.assign(value);
+        slots_[slot].bare = bare;
+        slots_[slot].present = true;
+    }
+
+    void write_record(CsvWriter& csv)
+    {
+        for (std::size_t slot = 0; slot < slots_.size(); ++slot) {
+            if (slot > 0)
+                csv.field_separator();
+            Slot& value = slots_[slot];
+            if (!value.present)
+                continue;
+            if (value.bare)
+                csv.bare_field(value.text);
+            else
+                csv.quoted_field(value.text);
+            value.present = false;  // keeps the string's capacity for the next document
+        }
+        csv.end_line();
+    }
+
+private:
+    struct Slot {
+        std::string text;
+        bool bare = false;
+        bool present = false;
+    };
+    std::vector<Slot> slots_;
+};
+
+// A value is written bare only when the numeric test accepts all of it. The
+// test stops at a NUL byte, so a value holding one is quoted: written bare,
+// the bytes after the NUL (a ',' or '"' among them) would break the record.
+bool written_bare(std::string_view value, std::string_view decimal_separator)
+{
+    return value.find('\0') == std::string_view::npos && is_numeric(value, decimal_separator);
+}
+
+// Pass 2: one record per separator line; values gathered after the last
+// separator line are dropped.
+void write_records(LineReader& lines, const ItemTable& items, CsvWriter& csv)
+{
+    const std::string decimal_separator = locale_decimal_separator();
+    DocumentValues values(items.size());
+    g_kensu = 0;
+    std::string_view line;
+    while (lines.next(line)) {
+        if (is_separator_line(line)) {
+            ++g_kensu;
+            values.write_record(csv);
+            continue;
+        }
+        const std::size_t colon = find_item_colon(line);
+        if (colon == std::string_view::npos)
+            continue;
+        // An empty value never clears one given earlier in the document.
+        const std::string_view value = trim(line.substr(colon + 1));
+        if (value.empty())
+            continue;
+        const std::size_t slot = items.find(trim(line.substr(0, colon)));
+        if (slot == ItemTable::not_found)
+            continue;  // a name beyond the limit
+        values.store(slot, value, written_bare(value, decimal_separator));
+    }
+}
+
+} // namespace
+
+void convert_view_text(ByteSource& input, ByteSink& output, ConvUi& ui, ConversionBuffers buffers)
+{
+    LineReader lines(input, buffers.read);
+    CsvWriter csv(output, buffers.write);
+    ItemTable items;
+
+    switch (learn_item_names(lines, items, ui)) {
+    case Pass1Result::cancelled:
+        return;
+    case Pass1Result::no_names:
+        ui.inform(msg::no_data);
+        ui.set_status_hidden();
+        return;
+    case Pass1Result::names_found:
+        break;
+    }
+
+    write_header(items, csv);
+    lines.restart();
+    write_records(lines, items, csv);
+    // Every byte reaches the output before the user is told the run is done,
+    // so a full disk is reported as an error, never after a success.
+    csv.flush();
+    ui.set_status_count(g_kensu);
+    ui.inform(msg::finished);
+}
+
+} // namespace tomrel32

@@ -1,0 +1,27 @@
+#pragma once
+// The two passes of a conversion, between any byte source and sink.
+
+#include <cstddef>
+
+#include "byte_stream.h"
+#include "conv_ui.h"
+#include "csv_writer.h"
+#include "line_reader.h"
+
+namespace tomrel32 {
+
+// Buffer sizes; tests make them tiny to force lines and fields across fills.
+struct ConversionBuffers {
+    std::size_t read = LineReader::default_buffer_size;
+    std::size_t write = CsvWriter::default_buffer_size;
+};
+
+// Learns the item names, writes the header and one record per separator
+// line, and tells the user how the run ended: the item limit question, no
+// data (then the status display hidden), or the count and "処理が終了しました"
+// once every byte has been handed to the output. The caller has already set
+// the status display to processing and owns both files.
+void convert_view_text(ByteSource& input, ByteSink& output, ConvUi& ui,
+                       ConversionBuffers buffers = {});
+
+} // namespace tomrel32

@@ -1,0 +1,36 @@
+#pragma once
+// Writes CSV lines through one reused buffer.
+
+#include <cstddef>
+#include <string_view>
+#include <vector>
+
+#include "byte_stream.h"
+
+namespace tomrel32 {
+
+// Fields are written bare or quoted (enclosed in '"', every '"' inside
+// doubled); lines end with CR LF. Bytes are copied unchanged.
+class CsvWriter {
+public:
+    static constexpr std::size_t default_buffer_size = std::size_t{1} << 20;
+
+    explicit CsvWriter(ByteSink& sink, std::size_t buffer_size = default_buffer_size);
+
+    void bare_field(std::string_view text) { append(text); }
+    void quoted_field(std::string_view text);
+    void field_separator() { append(","); }
+    void end_line() { append("\r\n"); }
+
+    // Hands everything buffered to the sink.
+    void flush();
+
+private:
+    void append(std::string_view bytes);
+
+    ByteSink& sink_;
+    std::vector<char> buffer_;
+    std::size_t used_ = 0;
+};
+
+} // namespace tomrel32

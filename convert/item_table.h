@@ -1,0 +1,41 @@
+#pragma once
+// The table of item names: at most 256 distinct names in order of first
+// appearance, looked up byte for byte and case-sensitively.
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tomrel32 {
+
+class ItemTable {
+public:
+    static constexpr std::size_t capacity = 256;
+    static constexpr std::size_t not_found = static_cast<std::size_t>(-1);
+
+    ItemTable();
+
+    // The slot of name, or not_found.
+    std::size_t find(std::string_view name) const;
+    // Appends a name not yet in the table; requires size() < capacity.
+    void add(std::string_view name);
+
+    std::size_t size() const { return names_.size(); }
+    const std::string& name(std::size_t slot) const { return names_[slot]; }
+
+private:
+    // Open addressing over twice the capacity, so a probe sequence always
+    // meets an empty entry; gives the same slot a linear search would.
+    static constexpr std::size_t index_size = 2 * capacity;
+    static constexpr std::uint16_t empty = 0xffff;
+
+    static std::size_t hash(std::string_view name);
+
+    std::vector<std::string> names_;
+    std::array<std::uint16_t, index_size> index_;
+};
+
+} // namespace tomrel32

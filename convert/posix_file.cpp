@@ -1,0 +1,152 @@
+#include "posix_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "file_error.h"
+
+namespace tomrel32 {
+
+namespace {
+
+constexpr int sharing_violation = 32;
+
+[[noreturn]] void raise_errno(IoDirection direction)
+{
+    throw FileError(file_error_number(errno, direction));
+}
+
+void close_quietly(int fd)
+{
+    if (fd >= 0)
+        ::close(fd);
+}
+
+// Whole-file advisory lock on the open file description. Programs that lock
+// honour it (another run of this program among them); a file system without
+// lock support is not an error.
+bool lock_whole_file(int fd, short type)
+{
+    struct flock lock {};
+    lock.l_type = type;
+    lock.l_whence = SEEK_SET;
+    if (::fcntl(fd, F_OFD_SETLK, &lock) == 0)
+        return true;
+    return errno != EAGAIN && errno != EACCES;
+}
+
+// Opening without O_NONBLOCK would wait forever on a FIFO without a peer.
+int open_without_waiting(const std::string& path, int flags)
+{
+    const int fd = ::open(path.c_str(), flags | O_NONBLOCK | O_CLOEXEC, 0666);
+    if (fd < 0)
+        raise_errno(IoDirection::open);
+    const int status = ::fcntl(fd, F_GETFL);
+    if (status < 0 || ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK) < 0) {
+        const int saved = errno;
+        ::close(fd);
+        errno = saved;
+        raise_errno(IoDirection::open);
+    }
+    return fd;
+}
+
+struct stat stat_or_raise(int fd)
+{
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) {
+        const int saved = errno;
+        ::close(fd);
+        errno = saved;
+        raise_errno(IoDirection::open);
+    }
+    return info;
+}
+
+[[noreturn]] void close_and_raise(int fd, int number)
+{
+    ::close(fd);
+    throw FileError(number);
+}
+
+} // namespace
+
+InputFile::InputFile(const std::string& path)
+{
+    const int fd = open_without_waiting(path, O_RDONLY);
+    const struct stat info = stat_or_raise(fd);
+    // Both passes read from the start, so the input must be a regular file:
+    // a folder, FIFO or device is refused at once rather than hanging.
+    if (!S_ISREG(info.st_mode))
+        close_and_raise(fd, file_error_number(S_ISDIR(info.st_mode) ? EISDIR : EACCES, IoDirection::open));
+    if (!lock_whole_file(fd, F_RDLCK))
+        close_and_raise(fd, sharing_violation);
+    fd_ = fd;
+    device_ = info.st_dev;
+    inode_ = info.st_ino;
+}
+
+InputFile::~InputFile() { close_quietly(fd_); }
+
+std::size_t InputFile::read(char* buffer, std::size_t capacity)
+{
+    for (;;) {
+        const ssize_t got = ::read(fd_, buffer, capacity);
+        if (got >= 0)
+            return static_cast<std::size_t>(got);
+        if (errno != EINTR)
+            raise_errno(IoDirection::read);
+    }
+}
+
+void InputFile::rewind()
+{
+    if (::lseek(fd_, 0, SEEK_SET) < 0)
+        raise_errno(IoDirection::read);
+}
+
+OutputFile::OutputFile(const std::string& path, const InputFile& input)
+{
+    const int fd = open_without_waiting(path, O_WRONLY | O_CREAT);
+    const struct stat info = stat_or_raise(fd);
+    if (info.st_dev == input.device() && info.st_ino == input.inode())
+        close_and_raise(fd, sharing_violation);
+    // Devices such as /dev/null are written as they are; only a regular file
+    // is locked and emptied.
+    if (S_ISREG(info.st_mode)) {
+        if (!lock_whole_file(fd, F_WRLCK))
+            close_and_raise(fd, sharing_violation);
+        if (::ftruncate(fd, 0) != 0)
+            close_and_raise(fd, file_error_number(errno, IoDirection::write));
+    }
+    fd_ = fd;
+}
+
+OutputFile::~OutputFile() { close_quietly(fd_); }
+
+void OutputFile::write(const char* data, std::size_t size)
+{
+    while (size > 0) {
+        const ssize_t written = ::write(fd_, data, size);
+        if (written < 0) {
+            if (errno == EINTR)
+                continue;
+            raise_errno(IoDirection::write);
+        }
+        data += written;
+        size -= static_cast<std::size_t>(written);
+    }
+}
+
+void OutputFile::close()
+{
+    const int fd = fd_;
+    fd_ = -1;
+    if (::close(fd) != 0 && errno != EINTR)
+        raise_errno(IoDirection::write);
+}
+
+} // namespace tomrel32

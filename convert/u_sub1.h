@@ -1,0 +1,19 @@
+#pragma once
+// The view text to CSV converter.
+
+#include <cstdint>
+#include <string>
+
+#include "conv_ui.h"
+
+namespace tomrel32 {
+
+// Records written by the last run that reached its second pass.
+extern std::int64_t g_kensu;
+
+// Converts the view text file at input_path into the CSV file at output_path
+// (both byte paths), telling the user through ui how the run ended. File
+// errors leave as FileError after both files are closed.
+void conv_csv(const std::string& input_path, const std::string& output_path, ConvUi& ui);
+
+} // namespace tomrel32
