@@ -1,0 +1,18 @@
+# Generates the same small file twice with one seed and once with another:
+# the first two must be byte-identical, the third must differ.
+foreach(run a b)
+  execute_process(COMMAND ${GEN} 256K ${DIR}/det_${run}.txt --seed 7 RESULT_VARIABLE rc)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "gen_viewtext failed: ${rc}")
+  endif()
+endforeach()
+execute_process(COMMAND ${GEN} 256K ${DIR}/det_c.txt --seed 8)
+execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${DIR}/det_a.txt ${DIR}/det_b.txt RESULT_VARIABLE same)
+execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${DIR}/det_a.txt ${DIR}/det_c.txt RESULT_VARIABLE other)
+file(REMOVE ${DIR}/det_a.txt ${DIR}/det_b.txt ${DIR}/det_c.txt)
+if(NOT same EQUAL 0)
+  message(FATAL_ERROR "same seed gave different bytes")
+endif()
+if(other EQUAL 0)
+  message(FATAL_ERROR "different seeds gave the same bytes")
+endif()
