@@ -1,0 +1,192 @@
+// conv_csv on the real file system: what reaches the disk, and the file
+// errors the user is shown.
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "file_error.h"
+#include "messages.h"
+#include "recording_ui.h"
+#include "u_sub1.h"
+
+namespace tomrel32 {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::RecordingUi;
+using Events = std::vector<std::string>;
+
+const std::string sample = "A: 1\r\nB: x\r\n\f\r\n";
+const std::string sample_csv = "\"A\",\"B\"\r\n1,\"x\"\r\n";
+
+std::string read_bytes(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+void write_bytes(const fs::path& path, const std::string& bytes)
+{
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+class FileLayer : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::string pattern = (fs::temp_directory_path() / "tomrel32-test-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        dir = pattern;
+        input = dir / "view.txt";
+        output = dir / "view.CSV";
+        write_bytes(input, sample);
+    }
+    void TearDown() override
+    {
+        fs::permissions(dir, fs::perms::owner_all, fs::perm_options::add);
+        fs::remove_all(dir);
+    }
+
+    // Runs conv_csv and returns the number of the file error it raised, 0 for none.
+    int convert(const fs::path& from, const fs::path& to)
+    {
+        try {
+            conv_csv(from.string(), to.string(), ui);
+            return 0;
+        } catch (const FileError& e) {
+            EXPECT_EQ(std::string(e.what()), file_error_text(e.number()));
+            return e.number();
+        }
+    }
+
+    fs::path dir, input, output;
+    RecordingUi ui;
+};
+
+TEST_F(FileLayer, CompletedRunWritesTheCsvAndTellsTheCount)
+{
+    write_bytes(output, std::string(10000, 'z'));  // an older, longer file is emptied first
+    EXPECT_EQ(convert(input, output), 0);
+    EXPECT_EQ(read_bytes(output), sample_csv);
+    EXPECT_EQ(ui.events, (Events{"processing", "count 1", "inform " + std::string(msg::finished)}));
+}
+
+TEST_F(FileLayer, MissingInputIsErrorTwoAndCreatesNoOutput)
+{
+    EXPECT_EQ(convert(dir / "absent.txt", output), 2);
+    EXPECT_FALSE(fs::exists(output));
+    EXPECT_EQ(ui.events, Events{"processing"});
+    EXPECT_EQ(error_box_text(FileError(2).what()), "ファイルが見つかりません.");
+}
+
+TEST_F(FileLayer, OutputThatIsAFolderIsAccessDenied)
+{
+    fs::create_directory(output);
+    EXPECT_EQ(convert(input, output), 5);
+    EXPECT_EQ(read_bytes(input), sample);
+}
+
+TEST_F(FileLayer, InputThatIsNotARegularFileFailsAtOnce)
+{
+    const fs::path fifo = dir / "fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    EXPECT_EQ(convert(fifo, output), 5);  // never waits for a writer
+    EXPECT_EQ(convert(dir, output), 5);
+    EXPECT_FALSE(fs::exists(output));
+}
+
+TEST_F(FileLayer, OutputNamingTheInputIsRefusedAndTheInputKept)
+{
+    const fs::path symlink = dir / "link.CSV";
+    const fs::path hardlink = dir / "hard.CSV";
+    fs::create_symlink(input, symlink);
+    fs::create_hard_link(input, hardlink);
+    for (const fs::path& same : {input, symlink, hardlink}) {
+        SCOPED_TRACE(same.string());
+        EXPECT_EQ(convert(input, same), 32);
+        EXPECT_EQ(read_bytes(input), sample);
+    }
+    EXPECT_EQ(error_box_text(FileError(32).what()), "I/O エラー (32)");
+}
+
+TEST_F(FileLayer, OutputLockedByAnotherWriterIsRefusedUntouched)
+{
+    write_bytes(output, "kept");
+    const int holder = ::open(output.c_str(), O_RDWR);
+    ASSERT_GE(holder, 0);
+    struct flock lock {};
+    lock.l_type = F_WRLCK;
+    ASSERT_EQ(::fcntl(holder, F_OFD_SETLK, &lock), 0);
+    EXPECT_EQ(convert(input, output), 32);
+    ::close(holder);
+    EXPECT_EQ(read_bytes(output), "kept");
+}
+
+TEST_F(FileLayer, FullDiskIsErrorOneHundredOne)
+{
+    if (!fs::exists("/dev/full"))
+        GTEST_SKIP() << "no /dev/full here";
+    EXPECT_EQ(convert(input, "/dev/full"), 101);
+    EXPECT_EQ(ui.events, Events{"processing"});
+    EXPECT_EQ(error_box_text(FileError(101).what()), "ディスクがいっぱいです.");
+}
+
+TEST_F(FileLayer, UnreadableInputIsAccessDenied)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "root reads every file";
+    fs::permissions(input, fs::perms::none);
+    EXPECT_EQ(convert(input, output), 5);
+}
+
+TEST_F(FileLayer, OverlongNameIsAnInvalidFileName)
+{
+    EXPECT_EQ(convert(dir / std::string(300, 'n'), output), 3);
+    EXPECT_EQ(convert(input, dir / std::string(300, 'n')), 3);
+}
+
+struct ErrnoCase {
+    int posix_errno;
+    IoDirection direction;
+    int number;
+};
+
+TEST(FileErrorNumbers, MapEveryErrnoToANumberWhoseTextFits)
+{
+    const ErrnoCase cases[] = {
+        {ENOENT, IoDirection::open, 2},        {ENOTDIR, IoDirection::open, 3},
+        {ENAMETOOLONG, IoDirection::open, 3},  {EINVAL, IoDirection::open, 3},
+        {EINVAL, IoDirection::read, 31},       {EMFILE, IoDirection::open, 4},
+        {ENFILE, IoDirection::open, 4},        {EACCES, IoDirection::open, 5},
+        {EPERM, IoDirection::open, 5},         {EROFS, IoDirection::open, 5},
+        {EISDIR, IoDirection::open, 5},        {ENOSPC, IoDirection::write, 101},
+        {EDQUOT, IoDirection::write, 101},     {EIO, IoDirection::read, 30},
+        {EIO, IoDirection::write, 29},         {ENOTSUP, IoDirection::read, 31},
+    };
+    for (const ErrnoCase& c : cases) {
+        SCOPED_TRACE(c.posix_errno);
+        EXPECT_EQ(file_error_number(c.posix_errno, c.direction), c.number);
+    }
+}
+
+TEST(ErrorBoxText, AppendsAFullStopOnlyAfterBytesAboveIt)
+{
+    EXPECT_EQ(error_box_text("不正なファイル名です"), "不正なファイル名です.");
+    EXPECT_EQ(error_box_text("I/O エラー (30)"), "I/O エラー (30)");
+    EXPECT_EQ(error_box_text("done."), "done.");
+    EXPECT_EQ(error_box_text("abc"), "abc.");
+    EXPECT_EQ(error_box_text(""), "");
+    EXPECT_EQ(file_error_text(1921), "I/O エラー (1921)");
+}
+
+} // namespace
+} // namespace tomrel32
