@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "byte_text.h"
+
 namespace tomrel32 {
 
 CsvWriter::CsvWriter(ByteSink& sink, std::size_t buffer_size)
@@ -9,18 +11,16 @@ CsvWriter::CsvWriter(ByteSink& sink, std::size_t buffer_size)
 {
 }
 
-void CsvWriter::append(std::string_view bytes)
+void CsvWriter::append_slow(std::string_view bytes)
 {
-    if (bytes.size() > buffer_.size() - used_) {
-        flush();
-        // A field larger than the buffer goes to the sink without a copy.
-        if (bytes.size() >= buffer_.size()) {
-            sink_.write(bytes.data(), bytes.size());
-            return;
-        }
+    flush();
+    // A field larger than the buffer goes to the sink without a copy.
+    if (bytes.size() >= buffer_.size()) {
+        sink_.write(bytes.data(), bytes.size());
+        return;
     }
-    std::memcpy(buffer_.data() + used_, bytes.data(), bytes.size());
-    used_ += bytes.size();
+    std::memcpy(buffer_.data(), bytes.data(), bytes.size());
+    used_ = bytes.size();
 }
 
 void CsvWriter::quoted_field(std::string_view text)
@@ -28,12 +28,12 @@ void CsvWriter::quoted_field(std::string_view text)
     append("\"");
     // Each '"' is written with the run before it, then once more.
     while (!text.empty()) {
-        const void* quote = std::memchr(text.data(), '"', text.size());
-        if (quote == nullptr) {
+        const std::size_t quote = find_byte(text, '"');
+        if (quote == std::string_view::npos) {
             append(text);
             break;
         }
-        const auto run = static_cast<std::size_t>(static_cast<const char*>(quote) - text.data()) + 1;
+        const std::size_t run = quote + 1;
         append(text.substr(0, run));
         append("\"");
         text.remove_prefix(run);

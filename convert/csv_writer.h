@@ -2,6 +2,7 @@
 // Writes CSV lines through one reused buffer.
 
 #include <cstddef>
+#include <cstring>
 #include <string_view>
 #include <vector>
 
@@ -26,7 +27,14 @@ public:
     void flush();
 
 private:
-    void append(std::string_view bytes);
+    void append(std::string_view bytes)
+    {
+        if (bytes.size() > buffer_.size() - used_)
+            return append_slow(bytes);
+        std::memcpy(buffer_.data() + used_, bytes.data(), bytes.size());
+        used_ += bytes.size();
+    }
+    void append_slow(std::string_view bytes);
 
     ByteSink& sink_;
     std::vector<char> buffer_;

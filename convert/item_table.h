@@ -33,9 +33,15 @@ private:
     static constexpr std::uint16_t empty = 0xffff;
 
     static std::size_t hash(std::string_view name);
+    std::size_t find_hashed(std::string_view name) const;
+    void remember_order(std::size_t slot) const;
 
     std::vector<std::string> names_;
     std::array<std::uint16_t, index_size> index_;
+    // Documents mostly give their items in the same order as the document
+    // before, so the name that followed the last one found is tried first.
+    mutable std::array<std::uint16_t, capacity> successor_;
+    mutable std::uint16_t last_found_ = empty;
 };
 
 } // namespace tomrel32

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "byte_text.h"
+
 namespace tomrel32 {
 
 namespace {
@@ -73,8 +75,8 @@ bool LineReader::next(std::string_view& line)
         }
         const char* start = buffer_.data() + pos_;
         const std::size_t available = end_ - pos_;
-        const void* found = std::memchr(start, cr, available);
-        if (found == nullptr) {
+        const std::size_t length = find_byte(std::string_view(start, available), cr);
+        if (length == std::string_view::npos) {
             if (!spanning)
                 spanning_line_.clear();
             spanning_line_.append(start, available);
@@ -82,7 +84,6 @@ bool LineReader::next(std::string_view& line)
             pos_ = end_;
             continue;
         }
-        const auto length = static_cast<std::size_t>(static_cast<const char*>(found) - start);
         pos_ += length + 1;
         skip_lf_after_cr();
         if (!spanning) {
