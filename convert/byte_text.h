@@ -13,28 +13,6 @@
 
 namespace tomrel32 {
 
-// Position of the first byte c in text, or std::string_view::npos. Names,
-// values and lines are mostly short, where memchr's set-up costs more than
-// the search: sixteen bytes are compared at a time inline instead.
-inline std::size_t find_byte(std::string_view text, char c)
-{
-    std::size_t i = 0;
-#if defined(__SSE2__)
-    const __m128i wanted = _mm_set1_epi8(c);
-    for (; i + 16 <= text.size(); i += 16) {
-        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + i));
-        const int hits = _mm_movemask_epi8(_mm_cmpeq_epi8(chunk, wanted));
-        if (hits != 0)
-            return i + static_cast<std::size_t>(__builtin_ctz(static_cast<unsigned>(hits)));
-    }
-#endif
-    for (; i < text.size(); ++i) {
-        if (text[i] == c)
-            return i;
-    }
-    return std::string_view::npos;
-}
-
 // The text without the bytes 0x00 to 0x20 at either end (control bytes and
 // the ASCII space; a full-width space stays).
 inline std::string_view trim(std::string_view text)
@@ -49,15 +27,53 @@ inline std::string_view trim(std::string_view text)
     return text.substr(begin, end - begin);
 }
 
-// Position of the line's first ':' standing before its first NUL byte, or
-// std::string_view::npos when there is none.
+// Lines from LineReader, and views into them, are followed by at least
+// line_padding readable bytes, so they are searched sixteen bytes at a time
+// without a byte-by-byte tail.
+inline constexpr std::size_t line_padding = 16;
+
+#if defined(__SSE2__)
+namespace detail {
+// Bit i set where byte i of the sixteen at p is a or b, for the bytes below limit.
+inline unsigned match_mask(const char* p, char a, char b, std::size_t limit)
+{
+    const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i hits = _mm_or_si128(_mm_cmpeq_epi8(chunk, _mm_set1_epi8(a)),
+                                      _mm_cmpeq_epi8(chunk, _mm_set1_epi8(b)));
+    const auto mask = static_cast<unsigned>(_mm_movemask_epi8(hits));
+    return limit >= 16 ? mask : mask & ((1u << limit) - 1);
+}
+} // namespace detail
+#endif
+
+// Position of the first byte a or b in a padded text, or std::string_view::npos.
+inline std::size_t find_either_in_padded(std::string_view text, char a, char b)
+{
+#if defined(__SSE2__)
+    for (std::size_t i = 0; i < text.size(); i += 16) {
+        if (const unsigned mask = detail::match_mask(text.data() + i, a, b, text.size() - i))
+            return i + static_cast<std::size_t>(__builtin_ctz(mask));
+    }
+    return std::string_view::npos;
+#else
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == a || text[i] == b)
+            return i;
+    }
+    return std::string_view::npos;
+#endif
+}
+
+// Position of the first byte c in a padded text, or std::string_view::npos.
+inline std::size_t find_in_padded(std::string_view text, char c) { return find_either_in_padded(text, c, c); }
+
+// Position of the padded line's first ':' standing before its first NUL byte,
+// or std::string_view::npos when there is none: the line ends at a NUL for
+// this search.
 inline std::size_t find_item_colon(std::string_view line)
 {
-    const std::size_t colon = find_byte(line, ':');
-    if (colon == std::string_view::npos)
-        return colon;
-    // A ':' after a NUL byte does not count: the line ends there for this search.
-    return find_byte(line.substr(0, colon), '\0') == std::string_view::npos ? colon : std::string_view::npos;
+    const std::size_t hit = find_either_in_padded(line, ':', '\0');
+    return hit != std::string_view::npos && line[hit] == ':' ? hit : std::string_view::npos;
 }
 
 } // namespace tomrel32

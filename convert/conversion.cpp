@@ -44,50 +44,54 @@ Pass1Result learn_item_names(LineReader& lines, ItemTable& items, ConvUi& ui)
 
 void write_header(const ItemTable& items, CsvWriter& csv)
 {
+    std::string field;
     for (std::size_t slot = 0; slot < items.size(); ++slot) {
         if (slot > 0)
             csv.field_separator();
-        csv.quoted_field(items.name(slot));
+        field.clear();
+        append_quoted(field, items.name(slot));
+        csv.field(field);
     }
     csv.end_line();
 }
 
-// One document's values in table order; an empty slot is written as nothing.
+// One document's values in table order, each already in its written form:
+// bare, quoted, or empty when the document gave the item no value.
 class DocumentValues {
 public:
     explicit DocumentValues(std::size_t item_count) : slots_(item_count) {}
 
+    // value is a padded view into the current line.
     void store(std::size_t slot, std::string_view value, bool bare)
     {
-        slots_[slot].text.assign(value);
-        slots_[slot].bare = bare;
-        slots_[slot].present = true;
+        std::string& text = slots_[slot];
+        if (bare) {
+            text.assign(value);
+        } else if (find_in_padded(value, '"') == std::string_view::npos) {
+            text.assign(1, '"');
+            text.append(value);
+            text += '"';
+        } else {
+            text.clear();
+            append_quoted(text, value);
+        }
     }
 
+    // Writes the record and empties every slot, keeping its capacity for the
+    // next document.
     void write_record(CsvWriter& csv)
     {
         for (std::size_t slot = 0; slot < slots_.size(); ++slot) {
             if (slot > 0)
                 csv.field_separator();
-            Slot& value = slots_[slot];
-            if (!value.present)
-                continue;
-            if (value.bare)
-                csv.bare_field(value.text);
-            else
-                csv.quoted_field(value.text);
-            value.present = false;  // keeps the string's capacity for the next document
+            csv.field(slots_[slot]);
+            slots_[slot].clear();
         }
         csv.end_line();
     }
 
 private:
-    struct Slot {
-        std::string text;
-        bool bare = false;
-        bool present = false;
-    };
-    std::vector<Slot> slots_;
+    std::vector<std::string> slots_;
 };
 
 // A value is written bare only when the numeric test accepts all of it. The
@@ -95,7 +99,7 @@ private:
 // the bytes after the NUL (a ',' or '"' among them) would break the record.
 bool written_bare(std::string_view value, std::string_view decimal_separator)
 {
-    return value.find('\0') == std::string_view::npos && is_numeric(value, decimal_separator);
+    return is_numeric(value, decimal_separator) && find_in_padded(value, '\0') == std::string_view::npos;
 }
 
 // Pass 2: one record per separator line; values gathered after the last

@@ -2,9 +2,20 @@
 
 #include <cstring>
 
-#include "byte_text.h"
-
 namespace tomrel32 {
+
+void append_quoted(std::string& out, std::string_view text)
+{
+    out += '"';
+    // Each '"' is copied with the run before it, then once more.
+    for (std::size_t quote; (quote = text.find('"')) != std::string_view::npos;) {
+        out.append(text.data(), quote + 1);
+        out += '"';
+        text.remove_prefix(quote + 1);
+    }
+    out.append(text);
+    out += '"';
+}
 
 CsvWriter::CsvWriter(ByteSink& sink, std::size_t buffer_size)
     : sink_(sink), buffer_(buffer_size > 0 ? buffer_size : 1)
@@ -21,24 +32,6 @@ void CsvWriter::append_slow(std::string_view bytes)
     }
     std::memcpy(buffer_.data(), bytes.data(), bytes.size());
     used_ = bytes.size();
-}
-
-void CsvWriter::quoted_field(std::string_view text)
-{
-    append("\"");
-    // Each '"' is written with the run before it, then once more.
-    while (!text.empty()) {
-        const std::size_t quote = find_byte(text, '"');
-        if (quote == std::string_view::npos) {
-            append(text);
-            break;
-        }
-        const std::size_t run = quote + 1;
-        append(text.substr(0, run));
-        append("\"");
-        text.remove_prefix(run);
-    }
-    append("\"");
 }
 
 void CsvWriter::flush()

@@ -3,12 +3,17 @@
 
 #include <cstddef>
 #include <cstring>
+#include <string>
 #include <string_view>
 #include <vector>
 
 #include "byte_stream.h"
 
 namespace tomrel32 {
+
+// Appends text to out in its quoted form: enclosed in '"', every '"' inside
+// doubled.
+void append_quoted(std::string& out, std::string_view text);
 
 // Fields are written bare or quoted (enclosed in '"', every '"' inside
 // doubled); lines end with CR LF. Bytes are copied unchanged.
@@ -18,8 +23,8 @@ public:
 
     explicit CsvWriter(ByteSink& sink, std::size_t buffer_size = default_buffer_size);
 
-    void bare_field(std::string_view text) { append(text); }
-    void quoted_field(std::string_view text);
+    // A field already in its written form.
+    void field(std::string_view text) { append(text); }
     void field_separator() { append(","); }
     void end_line() { append("\r\n"); }
 

@@ -1,6 +1,11 @@
 #include "item_table.h"
 
+#include <algorithm>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace tomrel32 {
 
@@ -24,13 +29,40 @@ std::size_t ItemTable::hash(std::string_view name)
     return static_cast<std::size_t>(h ^ (h >> 29));
 }
 
+bool ItemTable::equals(std::size_t slot, std::string_view name) const
+{
+    const std::string& stored = names_[slot];
+    if (stored.size() != name.size())
+        return false;
+    if (name.size() > prefix_size)
+        return std::memcmp(stored.data(), name.data(), name.size()) == 0;
+#if defined(__SSE2__)
+    const __m128i wanted = _mm_loadu_si128(reinterpret_cast<const __m128i*>(name.data()));
+    const __m128i known = _mm_loadu_si128(reinterpret_cast<const __m128i*>(prefixes_[slot].data()));
+    const auto same = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(wanted, known)));
+    const unsigned used = (1u << name.size()) - 1;
+    return (same & used) == used;
+#else
+    return std::memcmp(stored.data(), name.data(), name.size()) == 0;
+#endif
+}
+
 std::size_t ItemTable::find(std::string_view name) const
 {
+    // The name after the last one found, or the one after that when a
+    // document leaves an item out.
     if (last_found_ != empty) {
         const std::uint16_t guess = successor_[last_found_];
-        if (guess != empty && names_[guess] == name) {
-            last_found_ = guess;
-            return guess;
+        if (guess != empty) {
+            if (equals(guess, name)) {
+                last_found_ = guess;
+                return guess;
+            }
+            const std::uint16_t second = successor_[guess];
+            if (second != empty && equals(second, name)) {
+                remember_order(second);
+                return second;
+            }
         }
     }
     const std::size_t slot = find_hashed(name);
@@ -52,7 +84,7 @@ std::size_t ItemTable::find_hashed(std::string_view name) const
         const std::uint16_t slot = index_[i];
         if (slot == empty)
             return not_found;
-        if (names_[slot] == name)
+        if (equals(slot, name))
             return slot;
     }
 }
@@ -63,6 +95,7 @@ void ItemTable::add(std::string_view name)
     while (index_[i] != empty)
         i = (i + 1) % index_size;
     index_[i] = static_cast<std::uint16_t>(names_.size());
+    std::memcpy(prefixes_[names_.size()].data(), name.data(), std::min(name.size(), prefix_size));
     names_.emplace_back(name);
     remember_order(names_.size() - 1);
 }

@@ -18,7 +18,7 @@ public:
 
     ItemTable();
 
-    // The slot of name, or not_found.
+    // The slot of name, or not_found. name is a padded view (byte_text.h).
     std::size_t find(std::string_view name) const;
     // Appends a name not yet in the table; requires size() < capacity.
     void add(std::string_view name);
@@ -31,12 +31,16 @@ private:
     // meets an empty entry; gives the same slot a linear search would.
     static constexpr std::size_t index_size = 2 * capacity;
     static constexpr std::uint16_t empty = 0xffff;
+    static constexpr std::size_t prefix_size = 16;
 
     static std::size_t hash(std::string_view name);
+    bool equals(std::size_t slot, std::string_view name) const;
     std::size_t find_hashed(std::string_view name) const;
     void remember_order(std::size_t slot) const;
 
     std::vector<std::string> names_;
+    // Each name's first bytes, zero-filled, so most names compare in one step.
+    std::array<std::array<char, prefix_size>, capacity> prefixes_{};
     std::array<std::uint16_t, index_size> index_;
     // Documents mostly give their items in the same order as the document
     // before, so the name that followed the last one found is tried first.

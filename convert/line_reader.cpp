@@ -1,8 +1,7 @@
 #include "line_reader.h"
 
+#include <algorithm>
 #include <cstring>
-
-#include "byte_text.h"
 
 namespace tomrel32 {
 
@@ -13,7 +12,7 @@ constexpr char ctrl_z = '\x1a';
 } // namespace
 
 LineReader::LineReader(ByteSource& source, std::size_t buffer_size)
-    : source_(source), buffer_(buffer_size > 0 ? buffer_size : 1)
+    : source_(source), buffer_((buffer_size > 0 ? buffer_size : 1) + line_padding)
 {
 }
 
@@ -30,7 +29,7 @@ bool LineReader::fill()
     if (input_ended_)
         return false;
     pos_ = 0;
-    end_ = source_.read(buffer_.data(), buffer_.size());
+    end_ = source_.read(buffer_.data(), buffer_.size() - line_padding);
     if (end_ == 0) {
         input_ended_ = true;
         return false;
@@ -44,6 +43,15 @@ bool LineReader::fill()
     return end_ > 0;
 }
 
+void LineReader::append_to_spanning(const char* bytes, std::size_t size)
+{
+    const std::size_t needed = spanning_size_ + size + line_padding;
+    if (needed > spanning_line_.size())
+        spanning_line_.resize(std::max(needed, 2 * spanning_line_.size()));
+    std::memcpy(spanning_line_.data() + spanning_size_, bytes, size);
+    spanning_size_ += size;
+}
+
 void LineReader::skip_lf_after_cr()
 {
     if (pos_ == end_) {
@@ -54,7 +62,7 @@ void LineReader::skip_lf_after_cr()
         ++pos_;
 }
 
-bool LineReader::next(std::string_view& line)
+bool LineReader::next_across_fills(std::string_view& line)
 {
     if (pending_lf_check_) {
         pending_lf_check_ = false;
@@ -70,16 +78,16 @@ bool LineReader::next(std::string_view& line)
             // The last line needs no line break.
             if (!spanning)
                 return false;
-            line = spanning_line_;
+            line = std::string_view(spanning_line_.data(), spanning_size_);
             return true;
         }
         const char* start = buffer_.data() + pos_;
         const std::size_t available = end_ - pos_;
-        const std::size_t length = find_byte(std::string_view(start, available), cr);
+        const std::size_t length = find_in_padded(std::string_view(start, available), cr);
         if (length == std::string_view::npos) {
             if (!spanning)
-                spanning_line_.clear();
-            spanning_line_.append(start, available);
+                spanning_size_ = 0;
+            append_to_spanning(start, available);
             spanning = true;
             pos_ = end_;
             continue;
@@ -89,8 +97,8 @@ bool LineReader::next(std::string_view& line)
         if (!spanning) {
             line = std::string_view(start, length);
         } else {
-            spanning_line_.append(start, length);
-            line = spanning_line_;
+            append_to_spanning(start, length);
+            line = std::string_view(spanning_line_.data(), spanning_size_);
         }
         return true;
     }

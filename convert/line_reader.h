@@ -2,11 +2,11 @@
 // Reads a view text file line by line, by its own line rules.
 
 #include <cstddef>
-#include <string>
 #include <string_view>
 #include <vector>
 
 #include "byte_stream.h"
+#include "byte_text.h"
 
 namespace tomrel32 {
 
@@ -14,7 +14,8 @@ namespace tomrel32 {
 // break; a lone LF is an ordinary byte of the line. The last line needs no
 // break. A Ctrl-Z ends the input, in the middle of a line too. Lines have no
 // length limit: a line that spans buffer fills is gathered in one reused
-// string, every other line is handed out straight from the read buffer.
+// buffer, every other line is handed out straight from the read buffer. Every
+// line is followed by line_padding readable bytes (byte_text.h).
 class LineReader {
 public:
     static constexpr std::size_t default_buffer_size = std::size_t{1} << 20;
@@ -23,14 +24,31 @@ public:
 
     // The next line without its break, valid until the next call; false at the
     // end of the input.
-    bool next(std::string_view& line);
+    bool next(std::string_view& line)
+    {
+        // Nearly every line, and the byte after its CR, lies inside the buffer.
+        if (!pending_lf_check_ && pos_ < end_) {
+            const char* start = buffer_.data() + pos_;
+            const std::size_t length = find_in_padded(std::string_view(start, end_ - pos_), '\r');
+            if (length != std::string_view::npos && pos_ + length + 1 < end_) {
+                pos_ += length + 1;
+                if (buffer_[pos_] == '\n')
+                    ++pos_;
+                line = std::string_view(start, length);
+                return true;
+            }
+        }
+        return next_across_fills(line);
+    }
 
     // Starts again from the first byte of the input.
     void restart();
 
 private:
+    bool next_across_fills(std::string_view& line);
     bool fill();
     void skip_lf_after_cr();
+    void append_to_spanning(const char* bytes, std::size_t size);
 
     ByteSource& source_;
     std::vector<char> buffer_;
@@ -38,7 +56,8 @@ private:
     std::size_t end_ = 0;
     bool input_ended_ = false;   // source exhausted or Ctrl-Z seen
     bool pending_lf_check_ = false;  // a CR was the last byte of the previous fill
-    std::string spanning_line_;
+    std::vector<char> spanning_line_;  // padded like the read buffer
+    std::size_t spanning_size_ = 0;
 };
 
 } // namespace tomrel32
