@@ -32,36 +32,35 @@ inline std::string_view trim(std::string_view text)
 // without a byte-by-byte tail.
 inline constexpr std::size_t line_padding = 16;
 
-#if defined(__SSE2__)
 namespace detail {
-// Bit i set where byte i of the sixteen at p is a or b, for the bytes below limit.
+// Bit i set where byte i of the sixteen at p is a or b, for the bytes below
+// limit; p must have sixteen readable bytes.
 inline unsigned match_mask(const char* p, char a, char b, std::size_t limit)
 {
+#if defined(__SSE2__)
     const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
     const __m128i hits = _mm_or_si128(_mm_cmpeq_epi8(chunk, _mm_set1_epi8(a)),
                                       _mm_cmpeq_epi8(chunk, _mm_set1_epi8(b)));
     const auto mask = static_cast<unsigned>(_mm_movemask_epi8(hits));
+#else
+    unsigned mask = 0;
+    for (unsigned i = 0; i < 16; ++i)
+        mask |= static_cast<unsigned>(p[i] == a || p[i] == b) << i;
+#endif
     return limit >= 16 ? mask : mask & ((1u << limit) - 1);
 }
+
+inline std::size_t lowest_bit(unsigned mask) { return static_cast<std::size_t>(__builtin_ctz(mask)); }
 } // namespace detail
-#endif
 
 // Position of the first byte a or b in a padded text, or std::string_view::npos.
 inline std::size_t find_either_in_padded(std::string_view text, char a, char b)
 {
-#if defined(__SSE2__)
     for (std::size_t i = 0; i < text.size(); i += 16) {
         if (const unsigned mask = detail::match_mask(text.data() + i, a, b, text.size() - i))
-            return i + static_cast<std::size_t>(__builtin_ctz(mask));
+            return i + detail::lowest_bit(mask);
     }
     return std::string_view::npos;
-#else
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == a || text[i] == b)
-            return i;
-    }
-    return std::string_view::npos;
-#endif
 }
 
 // Position of the first byte c in a padded text, or std::string_view::npos.

@@ -12,7 +12,9 @@ constexpr char ctrl_z = '\x1a';
 } // namespace
 
 LineReader::LineReader(ByteSource& source, std::size_t buffer_size)
-    : source_(source), buffer_((buffer_size > 0 ? buffer_size : 1) + line_padding)
+    : source_(source),
+      buffer_(std::clamp<std::size_t>(buffer_size, 1, max_buffer_size) + line_padding),
+      breaks_(buffer_.size())
 {
 }
 
@@ -20,6 +22,7 @@ void LineReader::restart()
 {
     source_.rewind();
     pos_ = end_ = 0;
+    break_count_ = next_break_ = 0;
     input_ended_ = false;
     pending_lf_check_ = false;
 }
@@ -35,12 +38,25 @@ bool LineReader::fill()
         return false;
     }
     // Nothing after a Ctrl-Z is input; cutting the buffer there keeps the
-    // line scan to a single memchr for CR.
+    // line scan to CR alone.
     if (const void* z = std::memchr(buffer_.data(), ctrl_z, end_)) {
         end_ = static_cast<std::size_t>(static_cast<const char*>(z) - buffer_.data());
         input_ended_ = true;
     }
+    index_breaks();
     return end_ > 0;
+}
+
+void LineReader::index_breaks()
+{
+    std::size_t count = 0;
+    for (std::size_t base = 0; base < end_; base += 16) {
+        for (unsigned mask = detail::match_mask(buffer_.data() + base, cr, cr, end_ - base); mask != 0;
+             mask &= mask - 1)
+            breaks_[count++] = static_cast<std::uint32_t>(base + detail::lowest_bit(mask));
+    }
+    break_count_ = count;
+    next_break_ = 0;
 }
 
 void LineReader::append_to_spanning(const char* bytes, std::size_t size)
@@ -82,16 +98,15 @@ bool LineReader::next_across_fills(std::string_view& line)
             return true;
         }
         const char* start = buffer_.data() + pos_;
-        const std::size_t available = end_ - pos_;
-        const std::size_t length = find_in_padded(std::string_view(start, available), cr);
-        if (length == std::string_view::npos) {
+        if (next_break_ == break_count_) {
             if (!spanning)
                 spanning_size_ = 0;
-            append_to_spanning(start, available);
+            append_to_spanning(start, end_ - pos_);
             spanning = true;
             pos_ = end_;
             continue;
         }
+        const std::size_t length = breaks_[next_break_++] - pos_;
         pos_ += length + 1;
         skip_lf_after_cr();
         if (!spanning) {

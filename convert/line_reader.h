@@ -2,6 +2,7 @@
 // Reads a view text file line by line, by its own line rules.
 
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -19,6 +20,7 @@ namespace tomrel32 {
 class LineReader {
 public:
     static constexpr std::size_t default_buffer_size = std::size_t{1} << 20;
+    static constexpr std::size_t max_buffer_size = std::size_t{1} << 30;
 
     explicit LineReader(ByteSource& source, std::size_t buffer_size = default_buffer_size);
 
@@ -27,14 +29,14 @@ public:
     bool next(std::string_view& line)
     {
         // Nearly every line, and the byte after its CR, lies inside the buffer.
-        if (!pending_lf_check_ && pos_ < end_) {
-            const char* start = buffer_.data() + pos_;
-            const std::size_t length = find_in_padded(std::string_view(start, end_ - pos_), '\r');
-            if (length != std::string_view::npos && pos_ + length + 1 < end_) {
-                pos_ += length + 1;
+        if (!pending_lf_check_ && next_break_ < break_count_) {
+            const std::size_t cr = breaks_[next_break_];
+            if (cr + 1 < end_) {
+                line = std::string_view(buffer_.data() + pos_, cr - pos_);
+                ++next_break_;
+                pos_ = cr + 1;
                 if (buffer_[pos_] == '\n')
                     ++pos_;
-                line = std::string_view(start, length);
                 return true;
             }
         }
@@ -47,6 +49,7 @@ public:
 private:
     bool next_across_fills(std::string_view& line);
     bool fill();
+    void index_breaks();
     void skip_lf_after_cr();
     void append_to_spanning(const char* bytes, std::size_t size);
 
@@ -56,6 +59,11 @@ private:
     std::size_t end_ = 0;
     bool input_ended_ = false;   // source exhausted or Ctrl-Z seen
     bool pending_lf_check_ = false;  // a CR was the last byte of the previous fill
+    // Positions of the buffer's CR bytes, found in one pass per fill: a line
+    // then costs no search of its own.
+    std::vector<std::uint32_t> breaks_;
+    std::size_t break_count_ = 0;
+    std::size_t next_break_ = 0;  // the first CR at or after pos_
     std::vector<char> spanning_line_;  // padded like the read buffer
     std::size_t spanning_size_ = 0;
 };
