@@ -1,0 +1,271 @@
+// libFuzzer target for the two passes from memory. Every input must convert
+// without a crash, and the CSV, read back by a parser of its own here, must
+// match what a plain model of the view text says it holds:
+// - one record line per separator line read, each with item_count fields;
+// - a value equals the trimmed value of the last non-empty line for that item
+//   in that document, and is empty when there was none;
+// - a value is bare exactly when it holds no NUL byte and is_numeric accepts
+//   it; every other value, and every name, is quoted;
+// - the user is told the same outcome as the model, and the bytes do not
+//   depend on the buffer sizes.
+//
+// Input: the first byte holds the answer to the item limit question (bit 0)
+// and the small buffer sizes of the second run (bits 1-3 and 4-7); the rest
+// is the view text.
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "conversion.h"
+#include "memory_stream.h"
+#include "messages.h"
+#include "recording_ui.h"
+#include "uk_fun01.h"
+
+namespace {
+
+using tomrel32::testing::MemorySink;
+using tomrel32::testing::MemorySource;
+using tomrel32::testing::RecordingUi;
+
+[[noreturn]] void fail() { std::abort(); }
+
+void check(bool condition)
+{
+    if (!condition)
+        fail();
+}
+
+// --- The model: the view text's rules written out the obvious way.
+
+std::string_view trim_model(std::string_view s)
+{
+    while (!s.empty() && static_cast<unsigned char>(s.front()) <= 0x20)
+        s.remove_prefix(1);
+    while (!s.empty() && static_cast<unsigned char>(s.back()) <= 0x20)
+        s.remove_suffix(1);
+    return s;
+}
+
+std::vector<std::string_view> split_lines(std::string_view text)
+{
+    text = text.substr(0, text.find('\x1a'));
+    std::vector<std::string_view> lines;
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '\r')
+            continue;
+        lines.push_back(text.substr(start, i - start));
+        if (i + 1 < text.size() && text[i + 1] == '\n')
+            ++i;
+        start = i + 1;
+    }
+    if (start < text.size())
+        lines.push_back(text.substr(start));
+    return lines;
+}
+
+// Position of the first ':' before the first NUL byte.
+std::optional<std::size_t> item_colon(std::string_view line)
+{
+    for (std::size_t i = 0; i < line.size() && line[i] != '\0'; ++i)
+        if (line[i] == ':')
+            return i;
+    return std::nullopt;
+}
+
+using Record = std::vector<std::optional<std::string_view>>;
+
+struct Model {
+    enum class Outcome { completed, cancelled, no_data } outcome = Outcome::completed;
+    bool asked = false;
+    std::vector<std::string_view> names;
+    std::vector<Record> records;
+
+    std::optional<std::size_t> slot_of(std::string_view name) const
+    {
+        for (std::size_t i = 0; i < names.size(); ++i)
+            if (names[i] == name)
+                return i;
+        return std::nullopt;
+    }
+};
+
+Model run_model(std::string_view text, bool answer)
+{
+    Model model;
+    const auto lines = split_lines(text);
+    for (std::string_view line : lines) {
+        const auto colon = item_colon(line);
+        if (!colon)
+            continue;
+        const std::string_view name = trim_model(line.substr(0, *colon));
+        if (model.slot_of(name))
+            continue;
+        if (model.names.size() == 256) {
+            model.asked = true;
+            if (!answer)
+                model.outcome = Model::Outcome::cancelled;
+            break;
+        }
+        model.names.push_back(name);
+    }
+    if (model.outcome == Model::Outcome::cancelled)
+        return model;
+    if (model.names.empty()) {
+        model.outcome = Model::Outcome::no_data;
+        return model;
+    }
+    Record document(model.names.size());
+    for (std::string_view line : lines) {
+        if (!line.empty() && line.front() == '\f') {
+            model.records.push_back(document);
+            document.assign(model.names.size(), std::nullopt);
+            continue;
+        }
+        const auto colon = item_colon(line);
+        if (!colon)
+            continue;
+        const std::string_view value = trim_model(line.substr(*colon + 1));
+        const auto slot = model.slot_of(trim_model(line.substr(0, *colon)));
+        if (!value.empty() && slot)
+            document[*slot] = value;
+    }
+    return model;
+}
+
+// --- A CSV reader of its own: fields separated by ',', lines ended by CR LF,
+// quoted fields with '"' doubled inside.
+
+struct Field {
+    std::string text;
+    bool quoted = false;
+};
+using Row = std::vector<Field>;
+
+std::vector<Row> read_csv(std::string_view csv)
+{
+    std::vector<Row> rows;
+    std::size_t i = 0;
+    while (i < csv.size()) {
+        Row row;
+        for (;;) {
+            Field field;
+            if (i < csv.size() && csv[i] == '"') {
+                field.quoted = true;
+                for (++i;; ++i) {
+                    check(i < csv.size());
+                    if (csv[i] != '"') {
+                        field.text += csv[i];
+                    } else if (i + 1 < csv.size() && csv[i + 1] == '"') {
+                        field.text += '"';
+                        ++i;
+                    } else {
+                        ++i;
+                        break;
+                    }
+                }
+            } else {
+                while (i < csv.size() && csv[i] != ',' && csv[i] != '\r') {
+                    check(csv[i] != '"');
+                    field.text += csv[i++];
+                }
+            }
+            row.push_back(std::move(field));
+            check(i < csv.size());
+            if (csv[i] == ',') {
+                ++i;
+                continue;
+            }
+            check(csv.substr(i, 2) == "\r\n");
+            i += 2;
+            break;
+        }
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+std::string convert(std::string_view text, bool answer, tomrel32::ConversionBuffers buffers,
+                    std::vector<std::string>& events)
+{
+    MemorySource source(text);
+    MemorySink sink;
+    RecordingUi ui;
+    ui.answers.push_back(answer);
+    tomrel32::convert_view_text(source, sink, ui, buffers);
+    events = ui.events;
+    return sink.bytes;
+}
+
+void check_against_model(const Model& model, const std::string& csv, const std::vector<std::string>& events)
+{
+    std::vector<std::string> expected_events;
+    if (model.asked)
+        expected_events.push_back("confirm " + std::string(tomrel32::msg::item_limit));
+    switch (model.outcome) {
+    case Model::Outcome::cancelled:
+        check(csv.empty());
+        check(events == expected_events);
+        return;
+    case Model::Outcome::no_data:
+        check(csv.empty());
+        check(events == std::vector<std::string>{"inform " + std::string(tomrel32::msg::no_data), "hidden"});
+        return;
+    case Model::Outcome::completed:
+        break;
+    }
+    expected_events.push_back("count " + std::to_string(model.records.size()));
+    expected_events.push_back("inform " + std::string(tomrel32::msg::finished));
+    check(events == expected_events);
+
+    const std::vector<Row> rows = read_csv(csv);
+    check(rows.size() == model.records.size() + 1);
+    const std::size_t item_count = model.names.size();
+    check(rows[0].size() == item_count);
+    for (std::size_t slot = 0; slot < item_count; ++slot)
+        check(rows[0][slot].quoted && rows[0][slot].text == model.names[slot]);
+    for (std::size_t r = 0; r < model.records.size(); ++r) {
+        const Row& row = rows[r + 1];
+        check(row.size() == item_count);
+        for (std::size_t slot = 0; slot < item_count; ++slot) {
+            const auto& value = model.records[r][slot];
+            const Field& field = row[slot];
+            if (!value) {
+                check(!field.quoted && field.text.empty());
+                continue;
+            }
+            check(field.text == *value);
+            const bool bare = value->find('\0') == std::string_view::npos && tomrel32::is_numeric(*value);
+            check(field.quoted != bare);
+        }
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    if (size == 0)
+        return 0;
+    const bool answer = (data[0] & 1) != 0;
+    // Buffers of a megabyte cost more to set up under the sanitizers than the
+    // conversion itself; a few kilobytes hold every line of most inputs.
+    const tomrel32::ConversionBuffers roomy{4096, 4096};
+    const tomrel32::ConversionBuffers tiny{1u + ((data[0] >> 1) & 7u), 1u + (data[0] >> 4)};
+    const std::string_view text(reinterpret_cast<const char*>(data + 1), size - 1);
+
+    std::vector<std::string> events;
+    const std::string csv = convert(text, answer, roomy, events);
+    check_against_model(run_model(text, answer), csv, events);
+
+    std::vector<std::string> tiny_events;
+    check(convert(text, answer, tiny, tiny_events) == csv);
+    check(tiny_events == events);
+    return 0;
+}
