@@ -1,0 +1,92 @@
+#pragma once
+// Running the window's tests: the program's own application object, and
+// scripts that answer its message boxes and its open dialog in advance.
+
+#include "application.h"
+#include "message_boxes.h"
+#include "open_dialog.h"
+
+#include <QAbstractButton>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QList>
+#include <QMessageBox>
+#include <QQueue>
+#include <QTest>
+
+#include <optional>
+
+// A main() that runs the test object under tomrel32::Application, titled as
+// the program is.
+#define TOMREL32_UI_TEST_MAIN(TestObject)                                  \
+    int main(int argc, char* argv[])                                       \
+    {                                                                      \
+        tomrel32::Application application(argc, argv);                     \
+        application.setApplicationName(QStringLiteral("TomRel32"));        \
+        TestObject test;                                                   \
+        return QTest::qExec(&test, argc, argv);                            \
+    }
+
+// What a message box looked like when it was shown.
+struct ShownBox {
+    QString caption;
+    QString text;
+    QMessageBox::Icon icon;
+    QMessageBox::StandardButtons buttons;
+    QString cancel_text;  // the Cancel button's label, when it has one
+    bool has_parent;
+};
+
+// While alive, answers every box from a queue of buttons (a box with no
+// queued answer is dismissed: Cancel if it has one, else OK) and records it.
+class BoxScript {
+public:
+    BoxScript()
+    {
+        tomrel32::set_box_runner([this](QMessageBox& box) {
+            QAbstractButton* cancel = box.button(QMessageBox::Cancel);
+            shown.append({box.windowTitle(), box.text(), box.icon(), box.standardButtons(),
+                          cancel ? cancel->text() : QString(), box.parentWidget() != nullptr});
+            if (!answers.isEmpty())
+                return answers.dequeue();
+            return cancel ? QMessageBox::Cancel : QMessageBox::Ok;
+        });
+    }
+    ~BoxScript() { tomrel32::set_box_runner({}); }
+    BoxScript(const BoxScript&) = delete;
+    BoxScript& operator=(const BoxScript&) = delete;
+
+    QQueue<QMessageBox::StandardButton> answers;
+    QList<ShownBox> shown;
+};
+
+// What the open dialog looked like when it was shown.
+struct ShownFileDialog {
+    QFileDialog::FileMode file_mode;
+    QFileDialog::AcceptMode accept_mode;
+    QString default_suffix;
+    QString folder;           // the folder it opens in
+    QString file_name_field;  // the content of its file name field
+};
+
+// While alive, answers the open dialog from a queue of choices (nothing = cancel) and records it.
+class FileDialogScript {
+public:
+    FileDialogScript()
+    {
+        tomrel32::OpenDialog::set_runner([this](QFileDialog& dialog) -> std::optional<QString> {
+            const auto* name_field = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            shown.append({dialog.fileMode(), dialog.acceptMode(), dialog.defaultSuffix(),
+                          dialog.directory().absolutePath(), name_field ? name_field->text() : QString()});
+            if (choices.isEmpty())
+                return std::nullopt;
+            return choices.dequeue();
+        });
+    }
+    ~FileDialogScript() { tomrel32::OpenDialog::set_runner({}); }
+    FileDialogScript(const FileDialogScript&) = delete;
+    FileDialogScript& operator=(const FileDialogScript&) = delete;
+
+    QQueue<std::optional<QString>> choices;
+    QList<ShownFileDialog> shown;
+};

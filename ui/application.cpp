@@ -1,0 +1,69 @@
+#include "application.h"
+
+#include "help_window.h"
+#include "japanese_fonts.h"
+#include "message_boxes.h"
+
+#include <QLibraryInfo>
+#include <QLocale>
+
+#include <clocale>
+
+namespace tomrel32 {
+namespace {
+
+const QLocale japanese(QLocale::Japanese, QLocale::Japan);
+
+QString exception_message(const std::exception_ptr& error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception& e) {
+        return QString::fromUtf8(e.what());
+    } catch (...) {
+        return QStringLiteral("不明なエラーが発生しました");
+    }
+}
+
+} // namespace
+
+Application::Application(int& argc, char** argv) : QApplication(argc, argv)
+{
+    std::setlocale(LC_ALL, "");
+    QLocale::setDefault(japanese);
+    if (qt_texts_.load(japanese, QStringLiteral("qtbase"), QStringLiteral("_"),
+                       QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        installTranslator(&qt_texts_);
+    fonts::install_substitutions();
+}
+
+Application::~Application() = default;
+
+void Application::show_help_contents()
+{
+    const QString document = find_help_document(help_file_, help_folders());
+    if (document.isEmpty()) {
+        error_box(activeWindow(), QStringLiteral("ヘルプファイル %1 が見つかりません").arg(help_file_));
+        return;
+    }
+    if (!help_window_)
+        help_window_ = std::make_unique<HelpWindow>();
+    help_window_->show_document(document);
+}
+
+bool Application::notify(QObject* receiver, QEvent* event)
+{
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (...) {
+        handle_exception(std::current_exception());
+        return false;
+    }
+}
+
+void Application::handle_exception(const std::exception_ptr& error)
+{
+    error_box(activeWindow(), exception_message(error));
+}
+
+} // namespace tomrel32

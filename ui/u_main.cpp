@@ -1,0 +1,271 @@
+#include "u_main.h"
+
+#include "application.h"
+#include "japanese_fonts.h"
+#include "message_boxes.h"
+#include "messages.h"
+#include "open_dialog.h"
+#include "panels.h"
+#include "u_about.h"
+#include "window_placement.h"
+
+#include <QAction>
+#include <QImage>
+#include <QLabel>
+#include <QLayout>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPainter>
+#include <QToolButton>
+
+namespace tomrel32 {
+
+Tf_main* f_main = nullptr;
+
+namespace {
+
+const QColor purple(128, 0, 128);
+const QColor light_yellow(255, 255, 128);
+const QString title_text = QStringLiteral("ノーツビューtoＣＳＶファイルコンバータ");
+
+QString from_utf8(std::string_view text)
+{
+    return QString::fromUtf8(text.data(), qsizetype(text.size()));
+}
+
+QLabel* new_label(const char* name, const QString& text, const QRect& geometry, QWidget* parent)
+{
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(QLatin1String(name));
+    label->setGeometry(geometry);
+    return label;
+}
+
+void set_background(QWidget& widget, const QColor& colour)
+{
+    QPalette colours = widget.palette();
+    colours.setColor(QPalette::Window, colour);
+    widget.setPalette(colours);
+    widget.setAutoFillBackground(true);
+}
+
+// Draws text with its top-left corner at (x, y), as the text of a Windows canvas is placed.
+void draw_text_at(QPainter& painter, int x, int y, const QColor& colour, const QString& text)
+{
+    painter.setPen(colour);
+    painter.drawText(x, y + painter.fontMetrics().ascent(), text);
+}
+
+// The title: yellow letters with a black shadow three pixels right and down,
+// on a transparent image; what runs past the image's edges is cut off.
+QImage draw_title(const QSize& size)
+{
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QFont font(fonts::ms_gothic_halfwidth);
+    font.setPixelSize(fonts::pixels_at_96_dpi(14));
+    font.setBold(true);
+    font.setItalic(true);
+    font.setStyleStrategy(QFont::NoAntialias);  // letters of pure yellow and black only
+    QPainter painter(&image);
+    painter.setFont(font);
+    draw_text_at(painter, 3, 3, Qt::black, title_text);
+    draw_text_at(painter, 0, 0, QColor(255, 255, 0), title_text);
+    return image;
+}
+
+} // namespace
+
+Tf_main::Tf_main(QWidget* parent)
+    : QMainWindow(parent),
+      ImageList1{QIcon(QStringLiteral(":/images/exit.xpm")), QIcon(QStringLiteral(":/images/open.xpm")),
+                 QIcon(QStringLiteral(":/images/help.xpm"))},
+      OpenDialog1(new OpenDialog(this))
+{
+    setObjectName(QStringLiteral("f_main"));
+    setWindowTitle(QStringLiteral("ＴｏｍＲｅｌ３２　Ｖｅｒ１．０"));
+    setWindowIcon(QIcon(QStringLiteral(":/images/tomrel32.xpm")));
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                   | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    build_client();
+    build_menu();
+    build_toolbar();
+    build_status_display();
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+    FormCreate();
+}
+
+void Tf_main::build_client()
+{
+    client_ = new QWidget(this);
+    client_->setObjectName(QStringLiteral("client"));
+    client_->setFixedSize(360, 157);
+    set_background(*client_, purple);
+    QFont font(fonts::ms_gothic);
+    font.setPixelSize(19);
+    client_->setFont(font);
+    QPalette colours = client_->palette();
+    colours.setColor(QPalette::WindowText, Qt::black);
+    client_->setPalette(colours);
+    setCentralWidget(client_);
+    fl_title = new_label("fl_title", QString(), QRect(16, 40, 329, 33), client_);
+}
+
+QAction* Tf_main::new_command(const char* name, const QString& caption, void (Tf_main::*handler)())
+{
+    auto* action = new QAction(caption, this);
+    action->setObjectName(QLatin1String(name));
+    action->setIconVisibleInMenu(false);
+    connect(action, &QAction::triggered, this,
+            [this, handler] { Application::run_guarded([this, handler] { (this->*handler)(); }); });
+    return action;
+}
+
+void Tf_main::build_menu()
+{
+    menuBar()->setObjectName(QStringLiteral("MainMenu1"));
+    File1 = menuBar()->addMenu(QStringLiteral("ﾌｧｲﾙ"));
+    File1->setObjectName(QStringLiteral("File1"));
+    O1 = new_command("O1", QStringLiteral("ファイルを開く(&O)"), &Tf_main::O1Click);
+    Exit1 = new_command("Exit1", QStringLiteral("終了(&X)"), &Tf_main::Exit1Click);
+    File1->addAction(O1);
+    N1 = File1->addSeparator();
+    N1->setObjectName(QStringLiteral("N1"));
+    File1->addAction(Exit1);
+    Help1 = menuBar()->addMenu(QStringLiteral("ﾍﾙﾌﾟ"));
+    Help1->setObjectName(QStringLiteral("Help1"));
+    Contents1 = new_command("Contents1", QStringLiteral("目次"), &Tf_main::Contents1Click);
+    About1 = new_command("About1", QStringLiteral("バージョン情報"), &Tf_main::About1Click);
+    Help1->addAction(Contents1);
+    Help1->addAction(About1);
+}
+
+void Tf_main::build_toolbar()
+{
+    ToolBar1 = new EtchedToolBar(client_);
+    ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
+    ToolBar1->setGeometry(0, 0, 360, 29);
+    const int top = EtchedToolBar::edge_height;
+    auto add_gap = [&](const char* name, int left, int width) {
+        auto* gap = new QWidget(ToolBar1);
+        gap->setObjectName(QLatin1String(name));
+        gap->setGeometry(left, top, width, 22);
+    };
+    auto add_button = [&](const char* name, int left, QAction* command, const QIcon& image, const QString& tip) {
+        command->setIcon(image);
+        command->setToolTip(tip);
+        auto* button = new QToolButton(ToolBar1);
+        button->setObjectName(QLatin1String(name));
+        button->setDefaultAction(command);
+        button->setAutoRaise(false);
+        button->setIconSize(QSize(16, 16));
+        button->setGeometry(left, top, 23, 22);
+        return button;
+    };
+    add_gap("ToolButton1", 0, 9);
+    tb_exit = add_button("tb_exit", 9, Exit1, ImageList1[0], QStringLiteral("終了"));
+    tb_open = add_button("tb_open", 32, O1, ImageList1[1], QStringLiteral("ファイルを開く"));
+    add_gap("ToolButton3", 55, 8);
+    tb_help = add_button("tb_help", 63, Contents1, ImageList1[2], QStringLiteral("ヘルプ"));
+}
+
+void Tf_main::build_status_display()
+{
+    fl_kensu = new_label("fl_kensu", QStringLiteral("処理済件数："), QRect(16, 88, 121, 25), client_);
+    fl_kensu->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    fl_kensu->setFrameStyle(QFrame::Box | QFrame::Plain);
+    fl_kensu->setLineWidth(1);
+    set_background(*fl_kensu, light_yellow);
+    Panel1 = new BevelPanel({Bevel::sunken_edge, Bevel::raised}, client_);
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    Panel1->setGeometry(136, 88, 209, 25);
+    const int frame = Panel1->frame_width();
+    fl_kensu2 = new_label("fl_kensu2", QString(), QRect(frame, frame, 209 - 2 * frame, 25 - 2 * frame), Panel1);
+    fl_kensu2->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    QFont bold = fl_kensu2->font();
+    bold.setBold(true);
+    fl_kensu2->setFont(bold);
+    set_background(*fl_kensu2, Qt::white);
+    set_status_hidden();
+}
+
+void Tf_main::FormCreate()
+{
+    fl_title->setPixmap(QPixmap::fromImage(draw_title(fl_title->size())));
+}
+
+void Tf_main::O1Click()
+{
+    set_status_hidden();
+    OpenDialog1->Execute(this);
+}
+
+void Tf_main::Exit1Click()
+{
+    close();
+}
+
+void Tf_main::Contents1Click()
+{
+    auto* application = qobject_cast<Application*>(QCoreApplication::instance());
+    application->set_help_file(QStringLiteral("TOMREL32.HLP"));
+    application->show_help_contents();
+}
+
+void Tf_main::About1Click()
+{
+    f_About->exec();
+}
+
+void Tf_main::set_status_hidden()
+{
+    fl_kensu->hide();
+    Panel1->hide();
+}
+
+void Tf_main::set_status_processing()
+{
+    fl_kensu2->setText(from_utf8(msg::processing));
+    fl_kensu->show();
+    Panel1->show();
+    paint_now();
+}
+
+void Tf_main::paint_now()
+{
+    // Painted before returning: the run that follows handles no events until a
+    // box is shown. The status controls are repainted themselves because Qt
+    // leaves children shown within the same call to its next update request.
+    repaint();
+    for (QWidget* control : {static_cast<QWidget*>(fl_kensu), static_cast<QWidget*>(Panel1),
+                             static_cast<QWidget*>(fl_kensu2)})
+        control->repaint();
+}
+
+void Tf_main::set_status_count(std::int64_t count)
+{
+    fl_kensu2->setText(QString::number(count) + from_utf8(msg::count_suffix));
+    fl_kensu->show();
+    Panel1->show();
+}
+
+bool Tf_main::confirm(std::string_view text)
+{
+    return confirmation_box(this, from_utf8(text));
+}
+
+void Tf_main::inform(std::string_view text)
+{
+    information_box(from_utf8(text));
+}
+
+void Tf_main::showEvent(QShowEvent* event)
+{
+    if (!placed_on_screen_) {
+        placed_on_screen_ = true;
+        centre_on_screen(*this);
+    }
+    QMainWindow::showEvent(event);
+}
+
+} // namespace tomrel32
