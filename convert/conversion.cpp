@@ -26,6 +26,8 @@ Pass1Result learn_item_names(LineReader& lines, ItemTable& items, ConvUi& ui)
 {
     std::string_view line;
     while (lines.next(line)) {
+        if (items.match_expected(line) != ItemTable::not_found)
+            continue;
         const std::size_t colon = find_item_colon(line);
         if (colon == std::string_view::npos)
             continue;
@@ -102,6 +104,23 @@ bool written_bare(std::string_view value, std::string_view decimal_separator)
     return is_numeric(value, decimal_separator) && find_in_padded(value, '\0') == std::string_view::npos;
 }
 
+// An item line's slot and trimmed value; false for a line without ':', with
+// an empty value (which never clears one given earlier in the document), or
+// with a name beyond the limit.
+bool read_item_value(std::string_view line, const ItemTable& items, std::size_t& slot, std::string_view& value)
+{
+    slot = items.match_expected(line);
+    const std::size_t colon = slot != ItemTable::not_found ? items.name(slot).size() : find_item_colon(line);
+    if (colon == std::string_view::npos)
+        return false;
+    value = trim(line.substr(colon + 1));
+    if (value.empty())
+        return false;
+    if (slot == ItemTable::not_found)
+        slot = items.find(trim(line.substr(0, colon)));
+    return slot != ItemTable::not_found;
+}
+
 // Pass 2: one record per separator line; values gathered after the last
 // separator line are dropped.
 void write_records(LineReader& lines, const ItemTable& items, CsvWriter& csv)
@@ -116,17 +135,10 @@ void write_records(LineReader& lines, const ItemTable& items, CsvWriter& csv)
             values.write_record(csv);
             continue;
         }
-        const std::size_t colon = find_item_colon(line);
-        if (colon == std::string_view::npos)
-            continue;
-        // An empty value never clears one given earlier in the document.
-        const std::string_view value = trim(line.substr(colon + 1));
-        if (value.empty())
-            continue;
-        const std::size_t slot = items.find(trim(line.substr(0, colon)));
-        if (slot == ItemTable::not_found)
-            continue;  // a name beyond the limit
-        values.store(slot, value, written_bare(value, decimal_separator));
+        std::size_t slot;
+        std::string_view value;
+        if (read_item_value(line, items, slot, value))
+            values.store(slot, value, written_bare(value, decimal_separator));
     }
 }
 

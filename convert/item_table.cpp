@@ -71,6 +71,20 @@ std::size_t ItemTable::find(std::string_view name) const
     return slot;
 }
 
+std::size_t ItemTable::match_expected(std::string_view line) const
+{
+    if (last_found_ == empty)
+        return not_found;
+    const std::uint16_t guess = successor_[last_found_];
+    if (guess == empty)
+        return not_found;
+    const std::size_t length = names_[guess].size();
+    if (line.size() <= length || line[length] != ':' || !equals(guess, line.substr(0, length)))
+        return not_found;
+    last_found_ = guess;
+    return guess;
+}
+
 void ItemTable::remember_order(std::size_t slot) const
 {
     if (last_found_ != empty)

@@ -20,6 +20,11 @@ public:
 
     // The slot of name, or not_found. name is a padded view (byte_text.h).
     std::size_t find(std::string_view name) const;
+    // The slot of the name expected next when line begins with it, byte for
+    // byte, directly followed by ':'; otherwise not_found. Such a line's name
+    // needs no colon search and no trimming: stored names hold no ':', no NUL
+    // and nothing Trim removes. line is padded (byte_text.h).
+    std::size_t match_expected(std::string_view line) const;
     // Appends a name not yet in the table; requires size() < capacity.
     void add(std::string_view name);
 

@@ -76,6 +76,9 @@ const Case cases[] = {
      "\"A\",\"Subject\"\r\n1,\r\n,\"y\"\r\n", completed(2)},
     {"tabs_and_control_bytes_trimmed", "\tA\x01:\t 7 \x1f\r\n\f\r\n", "\"A\"\r\n7\r\n", completed(1)},
     {"full_width_space_kept", "A: \xe3\x80\x80x\r\n\f\r\n", "\"A\"\r\n\"\xe3\x80\x80x\"\r\n", completed(1)},
+    {"names_in_changing_order_and_prefixes",
+     "A: 1\r\nB: 2\r\nC: 3\r\n\f\r\nB: 4\r\nA: 5\r\n\f\r\nA: 6\r\nC: 7\r\n\f\r\n A : 8\r\nAB: 9\r\nA:: x\r\n\f\r\n",
+     "\"A\",\"B\",\"C\",\"AB\"\r\n1,2,3,\r\n5,4,,\r\n6,,7,\r\n\": x\",,,9\r\n", completed(4)},
     {"last_line_without_break", "A: 1\r\n\f", "\"A\"\r\n1\r\n", completed(1)},
 };
 
