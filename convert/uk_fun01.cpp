@@ -4,6 +4,7 @@
 #include <clocale>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 namespace tomrel32 {
 namespace {
@@ -59,146 +60,102 @@ const MaxDigits& max_digits()
 
 constexpr bool is_digit(char c)
 {
-    return c >= '0' && c <= '9';
+    return static_cast<unsigned char>(c - '0') < 10;
 }
 
-// Reads a byte text in which a NUL byte, like the real end, ends the text.
-class Cursor {
-public:
-    explicit Cursor(std::string_view text) : pos_(text.data()), end_(text.data() + text.size()) {}
-
-    char peek() const { return pos_ != end_ ? *pos_ : '\0'; }
-    bool at_end() const { return peek() == '\0'; }
-    char next() { return *pos_++; }
-
-    bool take(char c)
-    {
-        if (at_end() || *pos_ != c)
-            return false;
-        ++pos_;
-        return true;
-    }
-
-    // Takes `text` when the bytes ahead spell it; an empty text is never taken.
-    bool take_text(std::string_view text)
-    {
-        if (text.empty() || static_cast<std::size_t>(end_ - pos_) < text.size())
-            return false;
-        for (std::size_t i = 0; i < text.size(); ++i)
-            if (text[i] == '\0' || pos_[i] != text[i])
-                return false;
-        pos_ += text.size();
-        return true;
-    }
-
-    void skip_spaces()
-    {
-        while (take(' ')) {
-        }
-    }
-
-private:
-    const char* pos_;
-    const char* end_;
-};
-
-enum class Order : unsigned char { equal, below, above };
-
-// How the significant digits compare with the largest extended value's digits,
-// both read from their first digit: the decision falls at the first difference.
-Order compare_with_max(std::int64_t index, char digit)
+// The text is read up to its end or its first NUL byte, whichever comes
+// first; the scanners below stop at a NUL because it is neither a digit nor
+// a space.
+const char* skip_spaces(const char* p, const char* end)
 {
-    const bool within = index < static_cast<std::int64_t>(kMaxDigitCount);
-    const char max_digit = within ? max_digits()[static_cast<std::size_t>(index)] : '0';
-    if (digit == max_digit)
-        return Order::equal;
-    return digit < max_digit ? Order::below : Order::above;
+    while (p != end && *p == ' ')
+        ++p;
+    return p;
 }
 
-// What the overflow check needs from the mantissa, gathered while it is read so
-// that the text is passed over once, however many digits it holds.
-class Significand {
-public:
-    void take_integer_digit(char digit)
-    {
-        if (!is_leading_zero(digit))
-            take(digit);
-    }
-
-    void end_integer_part() { integer_digits_ = count_; }
-
-    void take_fraction_digit(char digit)
-    {
-        if (is_leading_zero(digit))
-            ++fraction_zeros_;
-        else
-            take(digit);
-    }
-
-    bool is_zero() const { return count_ == 0; }
-
-    // Power of ten of the first significant digit, before the exponent is applied.
-    std::int64_t magnitude() const
-    {
-        return integer_digits_ > 0 ? integer_digits_ - 1 : -(fraction_zeros_ + 1);
-    }
-
-    // Whether the digits, at the largest value's magnitude, would exceed it.
-    bool above_max() const { return order_ == Order::above; }
-
-private:
-    bool is_leading_zero(char digit) const { return count_ == 0 && digit == '0'; }
-
-    void take(char digit)
-    {
-        if (order_ == Order::equal)
-            order_ = compare_with_max(count_, digit);
-        ++count_;
-    }
-
-    std::int64_t count_ = 0;
-    std::int64_t integer_digits_ = 0;
-    std::int64_t fraction_zeros_ = 0;
-    Order order_ = Order::equal;
-};
-
-// Digits before and after the separator; false when neither a digit nor the
-// separator was there.
-bool read_mantissa(Cursor& in, std::string_view decimal_separator, Significand& digits)
+const char* skip_digits(const char* p, const char* end)
 {
-    bool took_any = false;
-    for (; is_digit(in.peek()); took_any = true)
-        digits.take_integer_digit(in.next());
-    digits.end_integer_part();
-    if (!in.take_text(decimal_separator))
-        return took_any;
-    while (is_digit(in.peek()))
-        digits.take_fraction_digit(in.next());
+    while (p != end && is_digit(*p))
+        ++p;
+    return p;
+}
+
+const char* skip_zeros(const char* p, const char* end)
+{
+    while (p != end && *p == '0')
+        ++p;
+    return p;
+}
+
+// Takes the decimal separator when the bytes at p spell it before the text's
+// NUL end.
+bool take_separator(const char*& p, const char* end, std::string_view separator)
+{
+    if (separator.empty() || static_cast<std::size_t>(end - p) < separator.size() ||
+        std::memcmp(p, separator.data(), separator.size()) != 0 ||
+        std::memchr(p, '\0', separator.size()) != nullptr)
+        return false;
+    p += separator.size();
     return true;
 }
 
 // Sign and digits after the 'E'; digits past the stop are left for the caller,
 // which then sees text that is not a number.
-int read_exponent(Cursor& in)
+int read_exponent(const char*& p, const char* end)
 {
-    const bool negative = in.take('-');
-    if (!negative)
-        in.take('+');
+    const bool negative = p != end && *p == '-';
+    if (p != end && (*p == '-' || *p == '+'))
+        ++p;
     int exponent = 0;
-    while (exponent < kExponentStop && is_digit(in.peek()))
-        exponent = exponent * 10 + (in.next() - '0');
+    for (; exponent < kExponentStop && p != end && is_digit(*p); ++p)
+        exponent = exponent * 10 + (*p - '0');
     return negative ? -exponent : exponent;
 }
 
-// Whether the value fits in 80-bit extended; too small a value still counts.
-bool fits_extended(const Significand& digits, int exponent)
+// The mantissa's digits: those before the separator and those after it.
+struct Mantissa {
+    std::string_view integer;
+    std::string_view fraction;
+};
+
+// How the significant digits, read from the first non-zero one, compare with
+// the largest extended value's digits; past its last digit it counts as zeros.
+bool above_max_digits(const Mantissa& digits)
 {
-    if (digits.is_zero())
-        return true;
-    const std::int64_t magnitude = digits.magnitude() + exponent;
+    const MaxDigits& max = max_digits();
+    std::size_t index = 0;
+    for (const std::string_view part : {digits.integer, digits.fraction}) {
+        for (const char digit : part) {
+            const char max_digit = index < max.size() ? max[index] : '0';
+            if (digit != max_digit)
+                return digit > max_digit;
+            ++index;
+        }
+    }
+    return false;
+}
+
+// Whether the value fits in 80-bit extended; too small a value still counts.
+bool fits_extended(Mantissa digits, int exponent)
+{
+    const char* const int_end = digits.integer.data() + digits.integer.size();
+    const char* const int_first = skip_zeros(digits.integer.data(), int_end);
+    std::int64_t magnitude;
+    if (int_first != int_end) {
+        digits.integer = std::string_view(int_first, static_cast<std::size_t>(int_end - int_first));
+        magnitude = static_cast<std::int64_t>(digits.integer.size()) - 1;
+    } else {
+        const char* const frac_end = digits.fraction.data() + digits.fraction.size();
+        const char* const frac_first = skip_zeros(digits.fraction.data(), frac_end);
+        if (frac_first == frac_end)
+            return true;  // zero
+        magnitude = -(frac_first - digits.fraction.data()) - 1;
+        digits = {{}, std::string_view(frac_first, static_cast<std::size_t>(frac_end - frac_first))};
+    }
+    magnitude += exponent;
     if (magnitude != kMaxMagnitude)
         return magnitude < kMaxMagnitude;
-    return !digits.above_max();
+    return !above_max_digits(digits);
 }
 
 // The locale's own decimal point, without copying it.
@@ -217,18 +174,28 @@ std::string locale_decimal_separator()
 
 bool is_numeric(std::string_view text, std::string_view decimal_separator)
 {
-    Cursor in(text);
-    in.skip_spaces();
-    if (!in.take('+'))
-        in.take('-');
-    Significand digits;
-    if (!read_mantissa(in, decimal_separator, digits))
+    const char* p = text.data();
+    const char* const end = p + text.size();
+    p = skip_spaces(p, end);
+    if (p != end && (*p == '+' || *p == '-'))
+        ++p;
+    Mantissa digits;
+    const char* const integer = p;
+    p = skip_digits(p, end);
+    digits.integer = std::string_view(integer, static_cast<std::size_t>(p - integer));
+    const bool has_separator = take_separator(p, end, decimal_separator);
+    if (has_separator) {
+        const char* const fraction = p;
+        p = skip_digits(p, end);
+        digits.fraction = std::string_view(fraction, static_cast<std::size_t>(p - fraction));
+    }
+    if (digits.integer.empty() && !has_separator)
         return false;
     int exponent = 0;
-    if (in.take('E') || in.take('e'))
-        exponent = read_exponent(in);
-    in.skip_spaces();
-    return in.at_end() && fits_extended(digits, exponent);
+    if (p != end && (*p == 'E' || *p == 'e'))
+        exponent = read_exponent(++p, end);
+    p = skip_spaces(p, end);
+    return (p == end || *p == '\0') && fits_extended(digits, exponent);
 }
 
 bool is_numeric(std::string_view text)
