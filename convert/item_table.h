@@ -5,9 +5,14 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace tomrel32 {
 
@@ -52,5 +57,37 @@ private:
     mutable std::array<std::uint16_t, capacity> successor_;
     mutable std::uint16_t last_found_ = empty;
 };
+
+inline bool ItemTable::equals(std::size_t slot, std::string_view name) const
+{
+    const std::string& stored = names_[slot];
+    if (stored.size() != name.size())
+        return false;
+    if (name.size() > prefix_size)
+        return std::memcmp(stored.data(), name.data(), name.size()) == 0;
+#if defined(__SSE2__)
+    const __m128i wanted = _mm_loadu_si128(reinterpret_cast<const __m128i*>(name.data()));
+    const __m128i known = _mm_loadu_si128(reinterpret_cast<const __m128i*>(prefixes_[slot].data()));
+    const auto same = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(wanted, known)));
+    const unsigned used = (1u << name.size()) - 1;
+    return (same & used) == used;
+#else
+    return std::memcmp(stored.data(), name.data(), name.size()) == 0;
+#endif
+}
+
+inline std::size_t ItemTable::match_expected(std::string_view line) const
+{
+    if (last_found_ == empty)
+        return not_found;
+    const std::uint16_t guess = successor_[last_found_];
+    if (guess == empty)
+        return not_found;
+    const std::size_t length = names_[guess].size();
+    if (line.size() <= length || line[length] != ':' || !equals(guess, line.substr(0, length)))
+        return not_found;
+    last_found_ = guess;
+    return guess;
+}
 
 } // namespace tomrel32
