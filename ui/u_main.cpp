@@ -1,21 +1,31 @@
 #include "u_main.h"
 
 #include "application.h"
+#include "conversion_request.h"
+#include "dropped_file.h"
 #include "japanese_fonts.h"
 #include "message_boxes.h"
 #include "messages.h"
 #include "open_dialog.h"
 #include "panels.h"
+#include "request_paths.h"
+#include "u_sub1.h"
 #include "u_about.h"
 #include "window_placement.h"
 
 #include <QAction>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFile>
 #include <QImage>
 #include <QLabel>
 #include <QLayout>
+#include <QMimeData>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
+
+#include <optional>
 #include <QToolButton>
 
 namespace tomrel32 {
@@ -31,6 +41,12 @@ const QString title_text = QStringLiteral("ノーツビューtoＣＳＶファ�
 QString from_utf8(std::string_view text)
 {
     return QString::fromUtf8(text.data(), qsizetype(text.size()));
+}
+
+// A file name's bytes as the file system's encoding reads them.
+QString decoded_name(const std::string& bytes)
+{
+    return QFile::decodeName(QByteArray::fromStdString(bytes));
 }
 
 QLabel* new_label(const char* name, const QString& text, const QRect& geometry, QWidget* parent)
@@ -85,6 +101,7 @@ Tf_main::Tf_main(QWidget* parent)
     setObjectName(QStringLiteral("f_main"));
     setWindowTitle(QStringLiteral("ＴｏｍＲｅｌ３２　Ｖｅｒ１．０"));
     setWindowIcon(QIcon(QStringLiteral(":/images/tomrel32.xpm")));
+    setAcceptDrops(true);
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                    | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     build_client();
@@ -197,7 +214,25 @@ void Tf_main::FormCreate()
 void Tf_main::O1Click()
 {
     set_status_hidden();
-    OpenDialog1->Execute(this);
+    if (!OpenDialog1->Execute(this))
+        return;
+    conv_request(QFile::encodeName(OpenDialog1->FileName()));
+}
+
+void Tf_main::conv_request(const QByteArray& path)
+{
+    const PathRules rules = native_path_rules();
+    const std::string input_path = path.toStdString();
+    const SplitPath split = split_path(input_path, rules);
+    const std::string output_name = derive_output_name(split.name, rules);
+    const ConfirmationTexts texts =
+        confirmation_texts(decoded_name(split.folder), decoded_name(split.name), decoded_name(output_name));
+    if (!confirmation_box(this, texts.start))
+        return;
+    const std::string output_path = split.folder + output_name;
+    if (is_existing_file(output_path) && !confirmation_box(this, texts.overwrite))
+        return;
+    conv_csv(input_path, output_path, *this);
 }
 
 void Tf_main::Exit1Click()
@@ -257,6 +292,31 @@ bool Tf_main::confirm(std::string_view text)
 void Tf_main::inform(std::string_view text)
 {
     information_box(from_utf8(text));
+}
+
+void Tf_main::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (dropped_file(*event->mimeData()))
+        event->acceptProposedAction();
+}
+
+void Tf_main::dropEvent(QDropEvent* event)
+{
+    const std::optional<QString> file = dropped_file(*event->mimeData());
+    if (!file)
+        return;
+    event->acceptProposedAction();
+    // The request runs once the drop has ended, so the program the file came
+    // from is not held while the boxes wait for the user.
+    QMetaObject::invokeMethod(
+        this,
+        [this, path = QFile::encodeName(*file)] {
+            Application::run_guarded([&] {
+                set_status_hidden();
+                conv_request(path);
+            });
+        },
+        Qt::QueuedConnection);
 }
 
 void Tf_main::showEvent(QShowEvent* event)

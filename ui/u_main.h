@@ -4,6 +4,7 @@
 
 #include "conv_ui.h"
 
+#include <QByteArray>
 #include <QIcon>
 #include <QMainWindow>
 
@@ -28,8 +29,13 @@ public:
 
     // Draws the title into fl_title once, when the window is created.
     void FormCreate();
-    // Open command: hides the status display and lets the user choose the input file.
+    // Open command: hides the status display, lets the user choose the input
+    // file and requests its conversion.
     void O1Click();
+    // Derives the output beside the input at path (file system bytes), asks
+    // for consent (and again when the output file exists), then converts.
+    // File errors leave as FileError.
+    void conv_request(const QByteArray& path);
     // Exit command: closes the window, which ends the program.
     void Exit1Click();
     // Help command: shows the contents of the help file TOMREL32.HLP.
@@ -45,6 +51,9 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    // A single local file dropped on the window is requested as if chosen.
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     void build_client();

@@ -219,6 +219,7 @@ private slots:
     void open_dialog_settings()
     {
         FileDialogScript dialogs;
+        BoxScript boxes;  // the chosen file's request stops at its first box
         const QString chosen = QDir::temp().absoluteFilePath(QStringLiteral("no such view.txt"));
         dialogs.choices.enqueue(chosen);
         window->O1Click();
