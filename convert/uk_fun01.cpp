@@ -91,7 +91,7 @@ const char* skip_zeros(const char* p, const char* end)
 // NUL end.
 bool take_separator(const char*& p, const char* end, std::string_view separator)
 {
-    if (separator.empty() || static_cast<std::size_t>(end - p) < separator.size() ||
+    if (separator.empty() || static_cast<std::size_t>(end - p) < separator.size() || *p != separator.front() ||
         std::memcmp(p, separator.data(), separator.size()) != 0 ||
         std::memchr(p, '\0', separator.size()) != nullptr)
         return false;
