@@ -9,67 +9,30 @@
 
 #include <cerrno>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #include "file_error.h"
+#include "file_fixture.h"
 #include "messages.h"
-#include "recording_ui.h"
-#include "u_sub1.h"
 
 namespace tomrel32 {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::RecordingUi;
+using testing::read_bytes;
+using testing::write_bytes;
 using Events = std::vector<std::string>;
 
 const std::string sample = "A: 1\r\nB: x\r\n\f\r\n";
 const std::string sample_csv = "\"A\",\"B\"\r\n1,\"x\"\r\n";
 
-std::string read_bytes(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
-
-void write_bytes(const fs::path& path, const std::string& bytes)
-{
-    std::ofstream(path, std::ios::binary) << bytes;
-}
-
-class FileLayer : public ::testing::Test {
+class FileLayer : public testing::ConversionFiles {
 protected:
     void SetUp() override
     {
-        std::string pattern = (fs::temp_directory_path() / "tomrel32-test-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        dir = pattern;
-        input = dir / "view.txt";
-        output = dir / "view.CSV";
+        ConversionFiles::SetUp();
         write_bytes(input, sample);
     }
-    void TearDown() override
-    {
-        fs::permissions(dir, fs::perms::owner_all, fs::perm_options::add);
-        fs::remove_all(dir);
-    }
-
-    // Runs conv_csv and returns the number of the file error it raised, 0 for none.
-    int convert(const fs::path& from, const fs::path& to)
-    {
-        try {
-            conv_csv(from.string(), to.string(), ui);
-            return 0;
-        } catch (const FileError& e) {
-            EXPECT_EQ(std::string(e.what()), file_error_text(e.number()));
-            return e.number();
-        }
-    }
-
-    fs::path dir, input, output;
-    RecordingUi ui;
 };
 
 TEST_F(FileLayer, CompletedRunWritesTheCsvAndTellsTheCount)

@@ -26,6 +26,7 @@
 #include "memory_stream.h"
 #include "messages.h"
 #include "posix_file.h"
+#include "file_fixture.h"
 #include "recording_ui.h"
 #include "request_paths.h"
 #include "u_sub1.h"
@@ -34,22 +35,13 @@ namespace tomrel32 {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::read_bytes;
 using testing::RecordingUi;
+using testing::write_bytes;
 using Events = std::vector<std::string>;
 
 const std::string finished = "inform " + std::string(msg::finished);
 Events completed(int count) { return {"count " + std::to_string(count), finished}; }
-
-std::string read_bytes(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
-
-void write_bytes(const fs::path& path, const std::string& bytes)
-{
-    std::ofstream(path, std::ios::binary) << bytes;
-}
 
 std::size_t open_descriptor_count()
 {
@@ -88,36 +80,7 @@ std::string records_csv(int n)
     return csv;
 }
 
-class Faults : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        std::string pattern = (fs::temp_directory_path() / "tomrel32-faults-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        dir = pattern;
-        input = dir / "view.txt";
-        output = dir / "view.CSV";
-    }
-    void TearDown() override
-    {
-        fs::permissions(dir, fs::perms::owner_all, fs::perm_options::add);
-        fs::remove_all(dir);
-    }
-
-    // Runs conv_csv; the number of the file error it raised, 0 for none.
-    int convert(const fs::path& from, const fs::path& to)
-    {
-        try {
-            conv_csv(from.string(), to.string(), ui);
-            return 0;
-        } catch (const FileError& e) {
-            return e.number();
-        }
-    }
-
-    fs::path dir, input, output;
-    RecordingUi ui;
-};
+class Faults : public testing::ConversionFiles {};
 
 // --- A full disk in the middle of the output.
 

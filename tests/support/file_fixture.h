@@ -1,0 +1,64 @@
+#pragma once
+// A temporary folder holding view.txt and its output view.CSV, and conv_csv
+// run on real files with a recording user interface.
+
+#include <gtest/gtest.h>
+
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "file_error.h"
+#include "recording_ui.h"
+#include "u_sub1.h"
+
+namespace tomrel32::testing {
+
+inline std::string read_bytes(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+inline void write_bytes(const std::filesystem::path& path, const std::string& bytes)
+{
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+class ConversionFiles : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::string pattern = (std::filesystem::temp_directory_path() / "tomrel32-test-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        dir = pattern;
+        input = dir / "view.txt";
+        output = dir / "view.CSV";
+    }
+    void TearDown() override
+    {
+        namespace fs = std::filesystem;
+        fs::permissions(dir, fs::perms::owner_all, fs::perm_options::add);
+        fs::remove_all(dir);
+    }
+
+    // Runs conv_csv; the number of the file error it raised, 0 for none.
+    int convert(const std::filesystem::path& from, const std::filesystem::path& to)
+    {
+        try {
+            conv_csv(from.string(), to.string(), ui);
+            return 0;
+        } catch (const FileError& e) {
+            EXPECT_EQ(std::string(e.what()), file_error_text(e.number()));
+            return e.number();
+        }
+    }
+
+    std::filesystem::path dir, input, output;
+    RecordingUi ui;
+};
+
+} // namespace tomrel32::testing
