@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "conversion.h"
@@ -117,52 +119,51 @@ std::string expected_header(int count)
     return header + "\r\n";
 }
 
-TEST(ItemLimit, TwoHundredFiftySixNamesAskNothing)
+struct Run {
+    std::string output;
+    Events events;
+};
+
+// Converts input from memory, answering the questions with answers.
+Run convert(const std::string& input, std::deque<bool> answers = {})
 {
-    const std::string input = distinct_names(256) + "\f\r\n";
     MemorySource source(input);
     MemorySink output;
     RecordingUi ui;
+    ui.answers = std::move(answers);
     convert_view_text(source, output, ui);
-    EXPECT_EQ(ui.events, completed(1));
-    EXPECT_EQ(output.bytes.substr(0, output.bytes.find("\r\n") + 2), expected_header(256));
+    return {output.bytes, ui.events};
+}
+
+TEST(ItemLimit, TwoHundredFiftySixNamesAskNothing)
+{
+    const Run run = convert(distinct_names(256) + "\f\r\n");
+    EXPECT_EQ(run.events, completed(1));
+    EXPECT_EQ(run.output.substr(0, run.output.find("\r\n") + 2), expected_header(256));
 }
 
 TEST(ItemLimit, OkKeepsTheFirst256AndIgnoresTheRest)
 {
-    // N256 and N257 lines are dropped from the record; so is a name seen
-    // only after the question, even where a later line repeats it.
-    const std::string input = distinct_names(258) + "\f\r\n";
-    MemorySource source(input);
-    MemorySink output;
-    RecordingUi ui;
-    ui.answers = {true};
-    convert_view_text(source, output, ui);
-    EXPECT_EQ(ui.events, (Events{limit_question, "count 1", done}));
+    // The lines of N256 and N257 give no field, even where N256 comes again.
+    const Run run = convert(distinct_names(258) + "N256: again\r\n\f\r\n", {true});
+    EXPECT_EQ(run.events, (Events{limit_question, "count 1", done}));
     std::string record;
     for (int i = 0; i < 256; ++i)
         record.append(i ? "," : "").append(std::to_string(i));
-    EXPECT_EQ(output.bytes, expected_header(256) + record + "\r\n");
+    EXPECT_EQ(run.output, expected_header(256) + record + "\r\n");
 }
 
 TEST(ItemLimit, CancelEndsWithEmptyOutputAndNothingMoreShown)
 {
-    const std::string input = distinct_names(257) + "\f\r\n";
-    MemorySource source(input);
-    MemorySink output;
-    RecordingUi ui;
-    convert_view_text(source, output, ui);
-    EXPECT_EQ(ui.events, Events{limit_question});
-    EXPECT_EQ(output.bytes, "");
+    const Run run = convert(distinct_names(257) + "\f\r\n");
+    EXPECT_EQ(run.events, Events{limit_question});
+    EXPECT_EQ(run.output, "");
 }
 
 TEST(RecordCount, IsSetBeforePassTwoAndKeptAfterTheRun)
 {
     g_kensu = 99;
-    MemorySource source("A: 1\r\n\f\r\n\f\r\n");
-    MemorySink output;
-    RecordingUi ui;
-    convert_view_text(source, output, ui);
+    convert("A: 1\r\n\f\r\n\f\r\n");
     EXPECT_EQ(g_kensu, 2);
 }
 
