@@ -119,13 +119,13 @@ std::string expected_header(int count)
     return header + "\r\n";
 }
 
-struct Run {
+struct Outcome {
     std::string output;
     Events events;
 };
 
 // Converts input from memory, answering the questions with answers.
-Run convert(const std::string& input, std::deque<bool> answers = {})
+Outcome convert(const std::string& input, std::deque<bool> answers = {})
 {
     MemorySource source(input);
     MemorySink output;
@@ -137,7 +137,7 @@ Run convert(const std::string& input, std::deque<bool> answers = {})
 
 TEST(ItemLimit, TwoHundredFiftySixNamesAskNothing)
 {
-    const Run run = convert(distinct_names(256) + "\f\r\n");
+    const Outcome run = convert(distinct_names(256) + "\f\r\n");
     EXPECT_EQ(run.events, completed(1));
     EXPECT_EQ(run.output.substr(0, run.output.find("\r\n") + 2), expected_header(256));
 }
@@ -145,7 +145,7 @@ TEST(ItemLimit, TwoHundredFiftySixNamesAskNothing)
 TEST(ItemLimit, OkKeepsTheFirst256AndIgnoresTheRest)
 {
     // The lines of N256 and N257 give no field, even where N256 comes again.
-    const Run run = convert(distinct_names(258) + "N256: again\r\n\f\r\n", {true});
+    const Outcome run = convert(distinct_names(258) + "N256: again\r\n\f\r\n", {true});
     EXPECT_EQ(run.events, (Events{limit_question, "count 1", done}));
     std::string record;
     for (int i = 0; i < 256; ++i)
@@ -155,7 +155,7 @@ TEST(ItemLimit, OkKeepsTheFirst256AndIgnoresTheRest)
 
 TEST(ItemLimit, CancelEndsWithEmptyOutputAndNothingMoreShown)
 {
-    const Run run = convert(distinct_names(257) + "\f\r\n");
+    const Outcome run = convert(distinct_names(257) + "\f\r\n");
     EXPECT_EQ(run.events, Events{limit_question});
     EXPECT_EQ(run.output, "");
 }
