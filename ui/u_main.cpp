@@ -14,6 +14,7 @@
 #include "window_placement.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
@@ -269,8 +270,12 @@ void Tf_main::set_status_processing()
 void Tf_main::paint_now()
 {
     // Painted before returning: the run that follows handles no events until a
-    // box is shown. The status controls are repainted themselves because Qt
-    // leaves children shown within the same call to its next update request.
+    // box is shown. Pending window-system events go first (user input stays
+    // queued), so the area a just-closed box uncovered is painted too rather
+    // than showing the box's remains while the run lasts. The status controls
+    // are repainted themselves because Qt leaves children shown within the
+    // same call to its next update request.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     repaint();
     for (QWidget* control : {static_cast<QWidget*>(fl_kensu), static_cast<QWidget*>(Panel1),
                              static_cast<QWidget*>(fl_kensu2)})
