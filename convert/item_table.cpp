@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstring>
 
-
 namespace tomrel32 {
 
 ItemTable::ItemTable()
@@ -28,22 +27,6 @@ std::size_t ItemTable::hash(std::string_view name)
 
 std::size_t ItemTable::find(std::string_view name) const
 {
-    // The name after the last one found, or the one after that when a
-    // document leaves an item out.
-    if (last_found_ != empty) {
-        const std::uint16_t guess = successor_[last_found_];
-        if (guess != empty) {
-            if (equals(guess, name)) {
-                last_found_ = guess;
-                return guess;
-            }
-            const std::uint16_t second = successor_[guess];
-            if (second != empty && equals(second, name)) {
-                remember_order(second);
-                return second;
-            }
-        }
-    }
     const std::size_t slot = find_hashed(name);
     if (slot != not_found)
         remember_order(slot);

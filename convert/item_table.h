@@ -52,8 +52,8 @@ private:
     // Each name's first bytes, zero-filled, so most names compare in one step.
     std::array<std::array<char, prefix_size>, capacity> prefixes_{};
     std::array<std::uint16_t, index_size> index_;
-    // Documents mostly give their items in the same order as the document
-    // before, so the name that followed the last one found is tried first.
+    // Documents mostly give their items in the same order as the documents
+    // before, so match_expected tries the names that followed last time.
     mutable std::array<std::uint16_t, capacity> successor_;
     mutable std::uint16_t last_found_ = empty;
 };
@@ -80,14 +80,18 @@ inline std::size_t ItemTable::match_expected(std::string_view line) const
 {
     if (last_found_ == empty)
         return not_found;
-    const std::uint16_t guess = successor_[last_found_];
-    if (guess == empty)
-        return not_found;
-    const std::size_t length = names_[guess].size();
-    if (line.size() <= length || line[length] != ':' || !equals(guess, line.substr(0, length)))
-        return not_found;
-    last_found_ = guess;
-    return guess;
+    // The item that followed last time, or the one after it when a document
+    // leaves an item out; the order remembered stays as it was, so documents
+    // with and without that item both find theirs here.
+    std::uint16_t guess = successor_[last_found_];
+    for (int tries = 0; tries < 2 && guess != empty; ++tries, guess = successor_[guess]) {
+        const std::size_t length = names_[guess].size();
+        if (line.size() > length && line[length] == ':' && equals(guess, line.substr(0, length))) {
+            last_found_ = guess;
+            return guess;
+        }
+    }
+    return not_found;
 }
 
 } // namespace tomrel32
