@@ -14,7 +14,7 @@ constexpr char ctrl_z = '\x1a';
 LineReader::LineReader(ByteSource& source, std::size_t buffer_size)
     : source_(source),
       buffer_(std::clamp<std::size_t>(buffer_size, 1, max_buffer_size) + line_padding),
-      breaks_(buffer_.size())
+      breaks_(std::make_unique_for_overwrite<std::uint32_t[]>(buffer_.size()))
 {
 }
 

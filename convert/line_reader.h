@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -61,7 +62,7 @@ private:
     bool pending_lf_check_ = false;  // a CR was the last byte of the previous fill
     // Positions of the buffer's CR bytes, found in one pass per fill: a line
     // then costs no search of its own.
-    std::vector<std::uint32_t> breaks_;
+    std::unique_ptr<std::uint32_t[]> breaks_;  // room for one per buffer byte, filled as needed
     std::size_t break_count_ = 0;
     std::size_t next_break_ = 0;  // the first CR at or after pos_
     std::vector<char> spanning_line_;  // padded like the read buffer
