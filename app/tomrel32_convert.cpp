@@ -4,15 +4,14 @@
 
 #include <clocale>
 #include <cstdio>
-#include <filesystem>
 #include <string>
 #include <string_view>
-#include <system_error>
 
 #include "cli_options.h"
 #include "cli_ui.h"
 #include "file_error.h"
 #include "locale_text.h"
+#include "posix_file.h"
 #include "request_paths.h"
 #include "u_sub1.h"
 
@@ -43,13 +42,6 @@ std::string default_output_path(const std::string& input)
     const PathRules rules = native_path_rules();
     SplitPath split = split_path(input, rules);
     return split.folder + derive_output_name(split.name, rules);
-}
-
-// A folder of that name is not an existing output: the converter reports it.
-bool is_existing_file(const std::string& path)
-{
-    std::error_code ignored;
-    return std::filesystem::is_regular_file(std::filesystem::path(path), ignored);
 }
 
 int run_conversion(const CliOptions& options)

@@ -33,6 +33,7 @@ public:
     // Appends a name not yet in the table; requires size() < capacity.
     void add(std::string_view name);
 
+    // How many names the table holds, and the name in a slot below that.
     std::size_t size() const { return names_.size(); }
     const std::string& name(std::size_t slot) const { return names_[slot]; }
 

@@ -74,6 +74,12 @@ struct stat stat_or_raise(int fd)
 
 } // namespace
 
+bool is_existing_file(const std::string& path)
+{
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
 InputFile::InputFile(const std::string& path)
 {
     const int fd = open_without_waiting(path, O_RDONLY);

@@ -11,6 +11,10 @@
 
 namespace tomrel32 {
 
+// True when path (bytes) names a regular file, following links; a folder, a
+// dangling link or anything that cannot be looked at is no existing file.
+bool is_existing_file(const std::string& path);
+
 class InputFile final : public ByteSource {
 public:
     // Opens a regular file for reading; other programs may read it, but a
@@ -23,6 +27,7 @@ public:
     std::size_t read(char* buffer, std::size_t capacity) override;
     void rewind() override;
 
+    // The file's identity, to tell whether an output path names this same file.
     dev_t device() const { return device_; }
     ino_t inode() const { return inode_; }
 

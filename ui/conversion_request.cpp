@@ -1,8 +1,5 @@
 #include "conversion_request.h"
 
-#include <filesystem>
-#include <system_error>
-
 namespace tomrel32 {
 
 ConfirmationTexts confirmation_texts(const QString& folder, const QString& input_name, const QString& output_name)
@@ -19,12 +16,6 @@ ConfirmationTexts confirmation_texts(const QString& folder, const QString& input
             + QStringLiteral("上記のファイルは既に存在します。") + line_break
             + QStringLiteral("上書きしてよろしいですか？"),
     };
-}
-
-bool is_existing_file(const std::string& path)
-{
-    std::error_code ignored;  // whatever cannot be looked at is no existing file
-    return std::filesystem::is_regular_file(std::filesystem::path(path), ignored);
 }
 
 } // namespace tomrel32

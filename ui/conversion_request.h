@@ -1,10 +1,8 @@
 #pragma once
 // What the Open command asks before a conversion: the texts of its two
-// confirmations, and whether the output already exists as a file.
+// confirmations.
 
 #include <QString>
-
-#include <string>
 
 namespace tomrel32 {
 
@@ -16,8 +14,5 @@ struct ConfirmationTexts {
 // The two confirmation texts for an input in folder (with its trailing
 // delimiter) and the output name derived from it; lines end in CR LF.
 ConfirmationTexts confirmation_texts(const QString& folder, const QString& input_name, const QString& output_name);
-
-// True when path (bytes) names a file, following links; a folder is no file.
-bool is_existing_file(const std::string& path);
 
 } // namespace tomrel32

@@ -8,6 +8,7 @@
 #include "messages.h"
 #include "open_dialog.h"
 #include "panels.h"
+#include "posix_file.h"
 #include "request_paths.h"
 #include "u_sub1.h"
 #include "u_about.h"
@@ -25,6 +26,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
+#include <QScopedValueRollback>
 
 #include <optional>
 #include <QToolButton>
@@ -222,6 +224,11 @@ void Tf_main::O1Click()
 
 void Tf_main::conv_request(const QByteArray& path)
 {
+    // A run is never nested in another: while it lasts (its boxes included)
+    // a second request, from a queued drop say, is dropped.
+    if (request_running_)
+        return;
+    const QScopedValueRollback running(request_running_, true);
     const PathRules rules = native_path_rules();
     const std::string input_path = path.toStdString();
     const SplitPath split = split_path(input_path, rules);

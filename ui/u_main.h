@@ -82,6 +82,7 @@ private:
     QLabel* fl_kensu2 = nullptr;
     OpenDialog* OpenDialog1 = nullptr;
     bool placed_on_screen_ = false;
+    bool request_running_ = false;
 };
 
 // The program's main window, created first at start-up.

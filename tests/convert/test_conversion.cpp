@@ -18,6 +18,7 @@ namespace tomrel32 {
 namespace {
 
 using testing::FailingSink;
+using testing::FailingSource;
 using testing::MemorySink;
 using testing::MemorySource;
 using testing::RecordingUi;
@@ -165,6 +166,24 @@ TEST(RecordCount, IsSetBeforePassTwoAndKeptAfterTheRun)
     g_kensu = 99;
     convert("A: 1\r\n\f\r\n\f\r\n");
     EXPECT_EQ(g_kensu, 2);
+}
+
+TEST(InputFailure, StopsEitherPassWithTheReadErrorAndTellsNothing)
+{
+    const std::string input = "A: 1\r\n\f\r\nB: x\r\n\f\r\n";
+    for (const std::size_t limit : {std::size_t{5}, input.size() + 5}) {
+        SCOPED_TRACE(limit);
+        FailingSource source(input, limit);
+        MemorySink output;
+        RecordingUi ui;
+        try {
+            convert_view_text(source, output, ui, {4, 4});
+            ADD_FAILURE() << "no error raised";
+        } catch (const FileError& e) {
+            EXPECT_EQ(e.number(), 30);
+        }
+        EXPECT_TRUE(ui.events.empty());
+    }
 }
 
 TEST(OutputFailure, StopsTheRunWithTheSinksErrorAndTellsNothing)

@@ -14,6 +14,7 @@
 #include "file_error.h"
 #include "file_fixture.h"
 #include "messages.h"
+#include "posix_file.h"
 
 namespace tomrel32 {
 namespace {
@@ -115,6 +116,18 @@ TEST_F(FileLayer, OverlongNameIsAnInvalidFileName)
 {
     EXPECT_EQ(convert(dir / std::string(300, 'n'), output), 3);
     EXPECT_EQ(convert(input, dir / std::string(300, 'n')), 3);
+}
+
+TEST_F(FileLayer, ExistingFileMeansARegularFileFollowingLinks)
+{
+    fs::create_directory(dir / "folder");
+    fs::create_symlink(input, dir / "link");
+    fs::create_symlink(dir / "gone", dir / "dangling");
+    EXPECT_TRUE(is_existing_file(input.string()));
+    EXPECT_TRUE(is_existing_file((dir / "link").string()));
+    EXPECT_FALSE(is_existing_file((dir / "folder").string()));
+    EXPECT_FALSE(is_existing_file((dir / "dangling").string()));
+    EXPECT_FALSE(is_existing_file((dir / "nothing").string()));
 }
 
 struct ErrnoCase {

@@ -5,6 +5,7 @@
 #include <cfloat>
 #include <clocale>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -241,6 +242,10 @@ TEST_F(LocaleSeparator, FullStopInTheCLocale)
 
 TEST_F(LocaleSeparator, CommaInAGermanLocale)
 {
+#ifdef TOMREL32_TEST_LOCALES
+    // The build makes this locale beside the tests; the C library looks there.
+    ::setenv("LOCPATH", TOMREL32_TEST_LOCALES, 1);
+#endif
     if (std::setlocale(LC_NUMERIC, "de_DE.UTF-8") == nullptr)
         GTEST_SKIP() << "locale de_DE.UTF-8 is not installed";
     EXPECT_EQ(tomrel32::locale_decimal_separator(), ",");

@@ -28,6 +28,27 @@ private:
     std::size_t pos_ = 0;
 };
 
+// Gives its bytes, from the start again after each rewind, until limit bytes
+// have been read in all; then fails as a read fault does.
+class FailingSource final : public ByteSource {
+public:
+    FailingSource(std::string_view bytes, std::size_t limit) : source_(bytes), left_(limit) {}
+
+    std::size_t read(char* buffer, std::size_t capacity) override
+    {
+        if (left_ == 0)
+            throw FileError(30);
+        const std::size_t n = source_.read(buffer, std::min(capacity, left_));
+        left_ -= n;
+        return n;
+    }
+    void rewind() override { source_.rewind(); }
+
+private:
+    MemorySource source_;
+    std::size_t left_;
+};
+
 class MemorySink final : public ByteSink {
 public:
     void write(const char* data, std::size_t size) override { bytes.append(data, size); }

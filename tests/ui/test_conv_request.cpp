@@ -182,33 +182,6 @@ private slots:
         QCOMPARE(texts.overwrite.toUtf8(), overwrite);
     }
 
-    void existing_file_data()
-    {
-        QTest::addColumn<QString>("make");
-        QTest::addColumn<bool>("is_file");
-        QTest::newRow("regular file") << "file" << true;
-        QTest::newRow("folder") << "folder" << false;
-        QTest::newRow("nothing") << "" << false;
-        QTest::newRow("link to a file") << "link" << true;
-        QTest::newRow("dangling link") << "dangling" << false;
-    }
-    void existing_file()
-    {
-        QFETCH(QString, make);
-        QFETCH(bool, is_file);
-        write_file("target", "x");
-        const QString name = path("probe");
-        if (make == "file")
-            write_file("probe", "x");
-        else if (make == "folder")
-            QVERIFY(QDir(dir->path()).mkdir("probe"));
-        else if (make == "link")
-            QVERIFY(QFile::link(path("target"), name));
-        else if (make == "dangling")
-            QVERIFY(QFile::link(path("gone"), name));
-        QCOMPARE(tomrel32::is_existing_file(QFile::encodeName(name).toStdString()), is_file);
-    }
-
     // Every way to stop before the conversion leaves the files as they were.
     void stopped_before_converting_data()
     {
