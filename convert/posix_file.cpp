@@ -25,6 +25,13 @@ void close_quietly(int fd)
         ::close(fd);
 }
 
+// Callers work the number out from errno before this closes the descriptor.
+[[noreturn]] void close_and_raise(int fd, int number)
+{
+    ::close(fd);
+    throw FileError(number);
+}
+
 // Whole-file advisory lock on the open file description. Programs that lock
 // honour it (another run of this program among them); a file system without
 // lock support is not an error.
@@ -45,31 +52,17 @@ int open_without_waiting(const std::string& path, int flags)
     if (fd < 0)
         raise_errno(IoDirection::open);
     const int status = ::fcntl(fd, F_GETFL);
-    if (status < 0 || ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK) < 0) {
-        const int saved = errno;
-        ::close(fd);
-        errno = saved;
-        raise_errno(IoDirection::open);
-    }
+    if (status < 0 || ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK) < 0)
+        close_and_raise(fd, file_error_number(errno, IoDirection::open));
     return fd;
 }
 
 struct stat stat_or_raise(int fd)
 {
     struct stat info {};
-    if (::fstat(fd, &info) != 0) {
-        const int saved = errno;
-        ::close(fd);
-        errno = saved;
-        raise_errno(IoDirection::open);
-    }
+    if (::fstat(fd, &info) != 0)
+        close_and_raise(fd, file_error_number(errno, IoDirection::open));
     return info;
-}
-
-[[noreturn]] void close_and_raise(int fd, int number)
-{
-    ::close(fd);
-    throw FileError(number);
 }
 
 } // namespace
