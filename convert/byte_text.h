@@ -4,7 +4,9 @@
 // of UTF-8, so byte searches are character searches for them. They run for
 // every line of files of gigabytes, hence inline.
 
+#include <bit>
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 
 #if defined(__SSE2__)
@@ -51,6 +53,36 @@ inline unsigned match_mask(const char* p, char a, char b, std::size_t limit)
 }
 
 inline std::size_t lowest_bit(unsigned mask) { return static_cast<std::size_t>(__builtin_ctz(mask)); }
+
+inline constexpr std::size_t block_size = 64;
+
+// Bit i set where byte i of the block at p is c, for the bytes below limit;
+// p must have block_size readable bytes.
+inline std::uint64_t block_mask(const char* p, char c, std::size_t limit)
+{
+    std::uint64_t mask = 0;
+    for (std::size_t i = 0; i < block_size; i += 16)
+        mask |= std::uint64_t{match_mask(p + i, c, c, 16)} << i;
+    return limit >= block_size ? mask : mask & ((std::uint64_t{1} << limit) - 1);
+}
+
+// Writes base plus the position of every set bit of mask to out, in order,
+// and returns the end of what it wrote. Stores four positions before it
+// looks at how many there are, so a block's usual few lines cost no
+// mispredicted branch; out must have room for four more than are set.
+inline std::uint32_t* append_bit_positions(std::uint32_t* out, std::uint64_t mask, std::uint32_t base)
+{
+    const int count = std::popcount(mask);
+    for (int i = 0; i < 4; ++i) {
+        out[i] = base + static_cast<std::uint32_t>(std::countr_zero(mask));
+        mask &= mask - 1;
+    }
+    for (int i = 4; i < count; ++i) {
+        out[i] = base + static_cast<std::uint32_t>(std::countr_zero(mask));
+        mask &= mask - 1;
+    }
+    return out + count;
+}
 } // namespace detail
 
 // Position of the first byte a or b in a padded text, or std::string_view::npos.

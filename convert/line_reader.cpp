@@ -1,6 +1,7 @@
 #include "line_reader.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 namespace tomrel32 {
@@ -13,8 +14,9 @@ constexpr char ctrl_z = '\x1a';
 
 LineReader::LineReader(ByteSource& source, std::size_t buffer_size)
     : source_(source),
-      buffer_(std::clamp<std::size_t>(buffer_size, 1, max_buffer_size) + line_padding),
-      breaks_(std::make_unique_for_overwrite<std::uint32_t[]>(buffer_.size()))
+      capacity_(std::clamp<std::size_t>(buffer_size, 1, max_buffer_size)),
+      buffer_(capacity_ + block_padding),
+      breaks_(std::make_unique_for_overwrite<std::uint32_t[]>(capacity_ + block_size))
 {
 }
 
@@ -32,16 +34,10 @@ bool LineReader::fill()
     if (input_ended_)
         return false;
     pos_ = 0;
-    end_ = source_.read(buffer_.data(), buffer_.size() - line_padding);
+    end_ = source_.read(buffer_.data(), capacity_);
     if (end_ == 0) {
         input_ended_ = true;
         return false;
-    }
-    // Nothing after a Ctrl-Z is input; cutting the buffer there keeps the
-    // line scan to CR alone.
-    if (const void* z = std::memchr(buffer_.data(), ctrl_z, end_)) {
-        end_ = static_cast<std::size_t>(static_cast<const char*>(z) - buffer_.data());
-        input_ended_ = true;
     }
     index_breaks();
     return end_ > 0;
@@ -49,13 +45,21 @@ bool LineReader::fill()
 
 void LineReader::index_breaks()
 {
-    std::size_t count = 0;
-    for (std::size_t base = 0; base < end_; base += 16) {
-        for (unsigned mask = detail::match_mask(buffer_.data() + base, cr, cr, end_ - base); mask != 0;
-             mask &= mask - 1)
-            breaks_[count++] = static_cast<std::uint32_t>(base + detail::lowest_bit(mask));
+    std::uint32_t* out = breaks_.get();
+    for (std::size_t base = 0; base < end_; base += block_size) {
+        const char* block = buffer_.data() + base;
+        const std::size_t valid = end_ - base;
+        std::uint64_t crs = detail::block_mask(block, cr, valid);
+        // Nothing after a Ctrl-Z is input: the buffer ends there.
+        if (const std::uint64_t z = detail::block_mask(block, ctrl_z, valid)) {
+            const unsigned at = static_cast<unsigned>(std::countr_zero(z));
+            crs &= (std::uint64_t{1} << at) - 1;
+            end_ = base + at;
+            input_ended_ = true;
+        }
+        out = detail::append_bit_positions(out, crs, static_cast<std::uint32_t>(base));
     }
-    break_count_ = count;
+    break_count_ = static_cast<std::size_t>(out - breaks_.get());
     next_break_ = 0;
 }
 

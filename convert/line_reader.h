@@ -54,7 +54,13 @@ private:
     void skip_lf_after_cr();
     void append_to_spanning(const char* bytes, std::size_t size);
 
+    // The buffer is indexed in blocks that may reach past the last byte read.
+    static constexpr std::size_t block_size = detail::block_size;
+    static constexpr std::size_t block_padding = block_size;
+    static_assert(block_padding >= line_padding);
+
     ByteSource& source_;
+    std::size_t capacity_;  // bytes read per fill
     std::vector<char> buffer_;
     std::size_t pos_ = 0;
     std::size_t end_ = 0;
@@ -62,7 +68,7 @@ private:
     bool pending_lf_check_ = false;  // a CR was the last byte of the previous fill
     // Positions of the buffer's CR bytes, found in one pass per fill: a line
     // then costs no search of its own.
-    std::unique_ptr<std::uint32_t[]> breaks_;  // room for one per buffer byte, filled as needed
+    std::unique_ptr<std::uint32_t[]> breaks_;  // room for one per byte read and a block more
     std::size_t break_count_ = 0;
     std::size_t next_break_ = 0;  // the first CR at or after pos_
     std::vector<char> spanning_line_;  // padded like the read buffer
