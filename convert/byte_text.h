@@ -7,6 +7,7 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 #if defined(__SSE2__)
@@ -97,6 +98,20 @@ inline std::size_t find_either_in_padded(std::string_view text, char a, char b)
 
 // Position of the first byte c in a padded text, or std::string_view::npos.
 inline std::size_t find_in_padded(std::string_view text, char c) { return find_either_in_padded(text, c, c); }
+
+// Copies size bytes sixteen at a time and returns to + size. Reads up to 15
+// bytes past from + size and writes up to 15 past to + size: both must be
+// padded by line_padding.
+inline char* copy_padded(char* to, const char* from, std::size_t size)
+{
+#if defined(__SSE2__)
+    for (std::size_t i = 0; i < size; i += 16)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i), _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i)));
+#else
+    std::memcpy(to, from, size);
+#endif
+    return to + size;
+}
 
 // Position of the padded line's first ':' standing before its first NUL byte,
 // or std::string_view::npos when there is none: the line ends at a NUL for

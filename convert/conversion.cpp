@@ -2,9 +2,9 @@
 
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "byte_text.h"
+#include "document_values.h"
 #include "item_table.h"
 #include "messages.h"
 #include "u_sub1.h"
@@ -50,58 +50,12 @@ void write_header(const ItemTable& items, CsvWriter& csv)
     for (std::size_t slot = 0; slot < items.size(); ++slot) {
         if (slot > 0)
             csv.field_separator();
-        field.clear();
-        append_quoted(field, items.name(slot));
+        const std::string& name = items.name(slot);
+        field.resize(max_quoted_size(name.size()));
+        field.resize(static_cast<std::size_t>(write_quoted(field.data(), name) - field.data()));
         csv.field(field);
     }
     csv.end_line();
-}
-
-// One document's values in table order, each already in its written form:
-// bare, quoted, or empty when the document gave the item no value.
-class DocumentValues {
-public:
-    explicit DocumentValues(std::size_t item_count) : slots_(item_count) {}
-
-    // value is a padded view into the current line.
-    void store(std::size_t slot, std::string_view value, bool bare)
-    {
-        std::string& text = slots_[slot];
-        if (bare) {
-            text.assign(value);
-        } else if (find_in_padded(value, '"') == std::string_view::npos) {
-            text.assign(1, '"');
-            text.append(value);
-            text += '"';
-        } else {
-            text.clear();
-            append_quoted(text, value);
-        }
-    }
-
-    // Writes the record and empties every slot, keeping its capacity for the
-    // next document.
-    void write_record(CsvWriter& csv)
-    {
-        for (std::size_t slot = 0; slot < slots_.size(); ++slot) {
-            if (slot > 0)
-                csv.field_separator();
-            csv.field(slots_[slot]);
-            slots_[slot].clear();
-        }
-        csv.end_line();
-    }
-
-private:
-    std::vector<std::string> slots_;
-};
-
-// A value is written bare only when the numeric test accepts all of it. The
-// test stops at a NUL byte, so a value holding one is quoted: written bare,
-// the bytes after the NUL (a ',' or '"' among them) would break the record.
-bool written_bare(std::string_view value, std::string_view decimal_separator)
-{
-    return is_numeric(value, decimal_separator) && find_in_padded(value, '\0') == std::string_view::npos;
 }
 
 // An item line's slot and trimmed value; false for a line without ':', with
@@ -126,7 +80,7 @@ bool read_item_value(std::string_view line, const ItemTable& items, std::size_t&
 void write_records(LineReader& lines, const ItemTable& items, CsvWriter& csv)
 {
     const std::string decimal_separator = locale_decimal_separator();
-    DocumentValues values(items.size());
+    DocumentValues values(items.size(), decimal_separator);
     g_kensu = 0;
     std::string_view line;
     while (lines.next(line)) {
@@ -138,7 +92,7 @@ void write_records(LineReader& lines, const ItemTable& items, CsvWriter& csv)
         std::size_t slot;
         std::string_view value;
         if (read_item_value(line, items, slot, value))
-            values.store(slot, value, written_bare(value, decimal_separator));
+            values.store(slot, value);
     }
 }
 

@@ -4,17 +4,20 @@
 
 namespace tomrel32 {
 
-void append_quoted(std::string& out, std::string_view text)
+char* write_quoted(char* out, std::string_view text)
 {
-    out += '"';
+    *out++ = '"';
     // Each '"' is copied with the run before it, then once more.
     for (std::size_t quote; (quote = text.find('"')) != std::string_view::npos;) {
-        out.append(text.data(), quote + 1);
-        out += '"';
+        std::memcpy(out, text.data(), quote + 1);
+        out += quote + 1;
+        *out++ = '"';
         text.remove_prefix(quote + 1);
     }
-    out.append(text);
-    out += '"';
+    std::memcpy(out, text.data(), text.size());
+    out += text.size();
+    *out++ = '"';
+    return out;
 }
 
 CsvWriter::CsvWriter(ByteSink& sink, std::size_t buffer_size)
@@ -32,6 +35,16 @@ void CsvWriter::append_slow(std::string_view bytes)
     }
     std::memcpy(buffer_.data(), bytes.data(), bytes.size());
     used_ = bytes.size();
+}
+
+char* CsvWriter::reserve(std::size_t size)
+{
+    if (size + line_padding > buffer_.size() - used_) {
+        flush();
+        if (size + line_padding > buffer_.size())
+            return nullptr;
+    }
+    return buffer_.data() + used_;
 }
 
 void CsvWriter::flush()

@@ -3,17 +3,21 @@
 
 #include <cstddef>
 #include <cstring>
-#include <string>
 #include <string_view>
 #include <vector>
 
 #include "byte_stream.h"
+#include "byte_text.h"
 
 namespace tomrel32 {
 
-// Appends text to out in its quoted form: enclosed in '"', every '"' inside
-// doubled.
-void append_quoted(std::string& out, std::string_view text);
+// The most bytes the quoted form of size bytes can take.
+constexpr std::size_t max_quoted_size(std::size_t size) { return 2 * size + 2; }
+
+// Writes text's quoted form at out: enclosed in '"', every '"' inside
+// doubled. out has room for max_quoted_size(text.size()) bytes; returns the
+// end of what was written.
+char* write_quoted(char* out, std::string_view text);
 
 // Fields are written bare or quoted (enclosed in '"', every '"' inside
 // doubled); lines end with CR LF. Bytes are copied unchanged.
@@ -27,6 +31,12 @@ public:
     void field(std::string_view text) { append(text); }
     void field_separator() { append(","); }
     void end_line() { append("\r\n"); }
+
+    // Room for size bytes and line_padding more (byte_text.h) written in
+    // place, or nullptr when the buffer cannot hold that much at all;
+    // commit(end) then takes the bytes before end.
+    char* reserve(std::size_t size);
+    void commit(const char* end) { used_ = static_cast<std::size_t>(end - buffer_.data()); }
 
     // Hands everything buffered to the sink.
     void flush();

@@ -1,0 +1,107 @@
+#include "document_values.h"
+
+#include <algorithm>
+
+#include "byte_text.h"
+#include "uk_fun01.h"
+
+namespace tomrel32 {
+
+namespace {
+
+// A value is written bare only when the numeric test accepts all of it.
+// The test stops at a NUL byte, so a value holding one is quoted: written
+// bare, the bytes after the NUL (a ',' or '"' among them) would break the
+// record. A value holding '"' is never numeric.
+enum class WrittenForm { bare, quoted, quoted_with_quotes };
+
+WrittenForm written_form(std::string_view value, std::string_view decimal_separator)
+{
+    const std::size_t special = find_either_in_padded(value, '"', '\0');
+    if (special == std::string_view::npos)
+        return is_numeric(value, decimal_separator) ? WrittenForm::bare : WrittenForm::quoted;
+    return find_in_padded(value.substr(special), '"') == std::string_view::npos ? WrittenForm::quoted
+                                                                                 : WrittenForm::quoted_with_quotes;
+}
+
+} // namespace
+
+DocumentValues::DocumentValues(std::size_t item_count, std::string_view decimal_separator)
+    : decimal_separator_(decimal_separator), fields_(item_count), text_(line_padding)
+{
+}
+
+char* DocumentValues::room_for(std::size_t size)
+{
+    const std::size_t needed = used_ + size + line_padding;
+    if (needed > text_.size())
+        text_.resize(std::max(needed, 2 * text_.size()));
+    return text_.data() + used_;
+}
+
+void DocumentValues::store(std::size_t slot, std::string_view value)
+{
+    char* start;
+    char* end;
+    switch (written_form(value, decimal_separator_)) {
+    case WrittenForm::bare:
+        start = room_for(value.size());
+        end = copy_padded(start, value.data(), value.size());
+        break;
+    case WrittenForm::quoted:
+        start = room_for(value.size() + 2);
+        *start = '"';
+        end = copy_padded(start + 1, value.data(), value.size());
+        *end++ = '"';
+        break;
+    case WrittenForm::quoted_with_quotes:
+        start = room_for(max_quoted_size(value.size()));
+        end = write_quoted(start, value);
+        break;
+    }
+    fields_[slot] = {static_cast<std::size_t>(start - text_.data()), static_cast<std::size_t>(end - start)};
+    used_ = static_cast<std::size_t>(end - text_.data());
+}
+
+std::size_t DocumentValues::record_size() const
+{
+    // Stored forms no longer in use (an item given twice) are counted too,
+    // which only makes the room asked for larger.
+    return used_ + fields_.size() + 1;
+}
+
+// Each field followed by ',', the last one by CR LF instead.
+char* DocumentValues::write_fields(char* out)
+{
+    for (Field& field : fields_) {
+        out = copy_padded(out, text_.data() + field.offset, field.size);
+        *out++ = ',';
+        field = {};
+    }
+    out[-1] = '\r';
+    *out++ = '\n';
+    return out;
+}
+
+void DocumentValues::write_fields_one_by_one(CsvWriter& csv)
+{
+    for (std::size_t slot = 0; slot < fields_.size(); ++slot) {
+        if (slot > 0)
+            csv.field_separator();
+        csv.field(std::string_view(text_.data() + fields_[slot].offset, fields_[slot].size));
+        fields_[slot] = {};
+    }
+    csv.end_line();
+}
+
+void DocumentValues::write_record(CsvWriter& csv)
+{
+    // A record that fits the writer's buffer is written there in place.
+    if (char* out = csv.reserve(record_size()))
+        csv.commit(write_fields(out));
+    else
+        write_fields_one_by_one(csv);
+    used_ = 0;
+}
+
+} // namespace tomrel32

@@ -1,0 +1,44 @@
+#pragma once
+// One document's values, gathered as they come and written as one CSV
+// record in table order.
+
+#include <cstddef>
+#include <string_view>
+#include <vector>
+
+#include "csv_writer.h"
+
+namespace tomrel32 {
+
+class DocumentValues {
+public:
+    // item_count is at least 1.
+    DocumentValues(std::size_t item_count, std::string_view decimal_separator);
+
+    // Keeps value, a padded view (byte_text.h), as the slot's field in its
+    // written form, in place of one given earlier in the document.
+    void store(std::size_t slot, std::string_view value);
+    // Writes every slot's field in table order, empty where the document gave
+    // none, then starts the next document.
+    void write_record(CsvWriter& csv);
+
+private:
+    struct Field {
+        std::size_t offset = 0;
+        std::size_t size = 0;  // 0: no value
+    };
+
+    char* room_for(std::size_t size);
+    std::size_t record_size() const;
+    char* write_fields(char* out);
+    void write_fields_one_by_one(CsvWriter& csv);
+
+    std::string_view decimal_separator_;
+    std::vector<Field> fields_;
+    // The fields' written forms one after another, in the order they came,
+    // followed by line_padding bytes; emptied for each document.
+    std::vector<char> text_;
+    std::size_t used_ = 0;
+};
+
+} // namespace tomrel32
