@@ -57,6 +57,20 @@ inline std::size_t lowest_bit(unsigned mask) { return static_cast<std::size_t>(_
 
 inline constexpr std::size_t block_size = 64;
 
+// std::popcount, without the library call it becomes on processors that
+// may lack the instruction.
+inline int bit_count(std::uint64_t x)
+{
+#if defined(__POPCNT__)
+    return std::popcount(x);
+#else
+    x -= (x >> 1) & 0x5555555555555555u;
+    x = (x & 0x3333333333333333u) + ((x >> 2) & 0x3333333333333333u);
+    x = (x + (x >> 4)) & 0x0f0f0f0f0f0f0f0fu;
+    return static_cast<int>((x * 0x0101010101010101u) >> 56);
+#endif
+}
+
 // Bit i set where byte i of the block at p is c, for the bytes below limit;
 // p must have block_size readable bytes.
 inline std::uint64_t block_mask(const char* p, char c, std::size_t limit)
@@ -73,7 +87,7 @@ inline std::uint64_t block_mask(const char* p, char c, std::size_t limit)
 // mispredicted branch; out must have room for four more than are set.
 inline std::uint32_t* append_bit_positions(std::uint32_t* out, std::uint64_t mask, std::uint32_t base)
 {
-    const int count = std::popcount(mask);
+    const int count = bit_count(mask);
     for (int i = 0; i < 4; ++i) {
         out[i] = base + static_cast<std::uint32_t>(std::countr_zero(mask));
         mask &= mask - 1;

@@ -31,12 +31,9 @@ DocumentValues::DocumentValues(std::size_t item_count, std::string_view decimal_
 {
 }
 
-char* DocumentValues::room_for(std::size_t size)
+void DocumentValues::grow(std::size_t size)
 {
-    const std::size_t needed = used_ + size + line_padding;
-    if (needed > text_.size())
-        text_.resize(std::max(needed, 2 * text_.size()));
-    return text_.data() + used_;
+    text_.resize(std::max(used_ + size + line_padding, 2 * text_.size()));
 }
 
 void DocumentValues::store(std::size_t slot, std::string_view value)

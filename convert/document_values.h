@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "byte_text.h"
 #include "csv_writer.h"
 
 namespace tomrel32 {
@@ -28,7 +29,14 @@ private:
         std::size_t size = 0;  // 0: no value
     };
 
-    char* room_for(std::size_t size);
+    // Where size more bytes of text_ go, with line_padding after them.
+    char* room_for(std::size_t size)
+    {
+        if (used_ + size + line_padding > text_.size())
+            grow(size);
+        return text_.data() + used_;
+    }
+    void grow(std::size_t size);
     std::size_t record_size() const;
     char* write_fields(char* out);
     void write_fields_one_by_one(CsvWriter& csv);

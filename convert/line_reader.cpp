@@ -24,7 +24,7 @@ void LineReader::restart()
 {
     source_.rewind();
     pos_ = end_ = 0;
-    break_count_ = next_break_ = 0;
+    break_count_ = ready_breaks_ = next_break_ = 0;
     input_ended_ = false;
     pending_lf_check_ = false;
 }
@@ -60,6 +60,7 @@ void LineReader::index_breaks()
         out = detail::append_bit_positions(out, crs, static_cast<std::uint32_t>(base));
     }
     break_count_ = static_cast<std::size_t>(out - breaks_.get());
+    ready_breaks_ = break_count_ > 0 && breaks_[break_count_ - 1] + 1 == end_ ? break_count_ - 1 : break_count_;
     next_break_ = 0;
 }
 

@@ -30,16 +30,11 @@ public:
     bool next(std::string_view& line)
     {
         // Nearly every line, and the byte after its CR, lies inside the buffer.
-        if (!pending_lf_check_ && next_break_ < break_count_) {
-            const std::size_t cr = breaks_[next_break_];
-            if (cr + 1 < end_) {
-                line = std::string_view(buffer_.data() + pos_, cr - pos_);
-                ++next_break_;
-                pos_ = cr + 1;
-                if (buffer_[pos_] == '\n')
-                    ++pos_;
-                return true;
-            }
+        if (next_break_ < ready_breaks_) {
+            const std::size_t cr = breaks_[next_break_++];
+            line = std::string_view(buffer_.data() + pos_, cr - pos_);
+            pos_ = cr + 1 + static_cast<std::size_t>(buffer_[cr + 1] == '\n');
+            return true;
         }
         return next_across_fills(line);
     }
@@ -70,6 +65,9 @@ private:
     // then costs no search of its own.
     std::unique_ptr<std::uint32_t[]> breaks_;  // room for one per byte read and a block more
     std::size_t break_count_ = 0;
+    // The breaks whose following byte is in the buffer too: all but a CR that
+    // ends the fill, which next_across_fills takes.
+    std::size_t ready_breaks_ = 0;
     std::size_t next_break_ = 0;  // the first CR at or after pos_
     std::vector<char> spanning_line_;  // padded like the read buffer
     std::size_t spanning_size_ = 0;
