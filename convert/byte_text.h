@@ -4,6 +4,7 @@
 // of UTF-8, so byte searches are character searches for them. They run for
 // every line of files of gigabytes, hence inline.
 
+#include <algorithm>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
@@ -16,24 +17,10 @@
 
 namespace tomrel32 {
 
-// The text without the bytes 0x00 to 0x20 at either end (control bytes and
-// the ASCII space; a full-width space stays).
-inline std::string_view trim(std::string_view text)
-{
-    const auto trimmed = [](char c) { return static_cast<unsigned char>(c) <= 0x20; };
-    std::size_t begin = 0;
-    std::size_t end = text.size();
-    while (begin < end && trimmed(text[begin]))
-        ++begin;
-    while (end > begin && trimmed(text[end - 1]))
-        --end;
-    return text.substr(begin, end - begin);
-}
-
 // Lines from LineReader, and views into them, are followed by at least
-// line_padding readable bytes, so they are searched sixteen bytes at a time
-// without a byte-by-byte tail.
-inline constexpr std::size_t line_padding = 16;
+// line_padding readable bytes, so they are searched and copied many bytes at
+// a time without a byte-by-byte tail.
+inline constexpr std::size_t line_padding = 32;
 
 namespace detail {
 // Bit i set where byte i of the sixteen at p is a or b, for the bytes below
@@ -54,6 +41,34 @@ inline unsigned match_mask(const char* p, char a, char b, std::size_t limit)
 }
 
 inline std::size_t lowest_bit(unsigned mask) { return static_cast<std::size_t>(__builtin_ctz(mask)); }
+
+// match_mask over the thirty-two bytes at p.
+inline std::uint32_t match_mask32(const char* p, char a, char b, std::size_t limit)
+{
+    const std::uint64_t mask = match_mask(p, a, b, 16) | std::uint64_t{match_mask(p + 16, a, b, 16)} << 16;
+    return static_cast<std::uint32_t>(limit >= 32 ? mask : mask & ((std::uint64_t{1} << limit) - 1));
+}
+
+constexpr bool trimmed(char c) { return static_cast<unsigned char>(c) <= 0x20; }
+
+// How many of the first bytes of the padded text, at most sixteen, Trim
+// removes from its front.
+inline std::size_t leading_trimmed(std::string_view text)
+{
+#if defined(__SSE2__)
+    const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data()));
+    // Unsigned "above 0x20" as a signed comparison of the bytes moved by 0x80.
+    const __m128i kept = _mm_cmpgt_epi8(_mm_xor_si128(chunk, _mm_set1_epi8(static_cast<char>(0x80))),
+                                        _mm_set1_epi8(static_cast<char>(0x20 ^ 0x80)));
+    const auto mask = static_cast<unsigned>(_mm_movemask_epi8(kept)) | 1u << 16;
+    return std::min(lowest_bit(mask), text.size());
+#else
+    std::size_t count = 0;
+    while (count < 16 && count < text.size() && trimmed(text[count]))
+        ++count;
+    return count;
+#endif
+}
 
 inline constexpr std::size_t block_size = 64;
 
@@ -100,12 +115,25 @@ inline std::uint32_t* append_bit_positions(std::uint32_t* out, std::uint64_t mas
 }
 } // namespace detail
 
+// The padded text without the bytes 0x00 to 0x20 at either end (control
+// bytes and the ASCII space; a full-width space stays).
+inline std::string_view trim(std::string_view text)
+{
+    std::size_t begin = detail::leading_trimmed(text);
+    std::size_t end = text.size();
+    while (begin < end && detail::trimmed(text[begin]))
+        ++begin;
+    while (end > begin && detail::trimmed(text[end - 1]))
+        --end;
+    return text.substr(begin, end - begin);
+}
+
 // Position of the first byte a or b in a padded text, or std::string_view::npos.
 inline std::size_t find_either_in_padded(std::string_view text, char a, char b)
 {
-    for (std::size_t i = 0; i < text.size(); i += 16) {
-        if (const unsigned mask = detail::match_mask(text.data() + i, a, b, text.size() - i))
-            return i + detail::lowest_bit(mask);
+    for (std::size_t i = 0; i < text.size(); i += 32) {
+        if (const std::uint32_t mask = detail::match_mask32(text.data() + i, a, b, text.size() - i))
+            return i + static_cast<std::size_t>(std::countr_zero(mask));
     }
     return std::string_view::npos;
 }
@@ -113,14 +141,21 @@ inline std::size_t find_either_in_padded(std::string_view text, char a, char b)
 // Position of the first byte c in a padded text, or std::string_view::npos.
 inline std::size_t find_in_padded(std::string_view text, char c) { return find_either_in_padded(text, c, c); }
 
-// Copies size bytes sixteen at a time and returns to + size. Reads up to 15
-// bytes past from + size and writes up to 15 past to + size: both must be
-// padded by line_padding.
+// Copies size bytes thirty-two at a time and returns to + size. Copies the
+// first thirty-two even when size is smaller, so most values cost no branch:
+// reads up to 32 bytes past from + size and writes up to 32 past to + size,
+// so both must be padded by line_padding.
 inline char* copy_padded(char* to, const char* from, std::size_t size)
 {
 #if defined(__SSE2__)
-    for (std::size_t i = 0; i < size; i += 16)
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i), _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i)));
+    std::size_t i = 0;
+    do {
+        const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i));
+        const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i + 16));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i), low);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i + 16), high);
+        i += 32;
+    } while (i < size);
 #else
     std::memcpy(to, from, size);
 #endif
