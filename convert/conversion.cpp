@@ -26,7 +26,7 @@ Pass1Result learn_item_names(LineReader& lines, ItemTable& items, ConvUi& ui)
 {
     std::string_view line;
     while (lines.next(line)) {
-        if (items.match_expected(line) != ItemTable::not_found)
+        if (items.match_line_start(line) != ItemTable::not_found)
             continue;
         const std::size_t colon = find_item_colon(line);
         if (colon == std::string_view::npos)
@@ -63,7 +63,7 @@ void write_header(const ItemTable& items, CsvWriter& csv)
 // with a name beyond the limit.
 bool read_item_value(std::string_view line, const ItemTable& items, std::size_t& slot, std::string_view& value)
 {
-    slot = items.match_expected(line);
+    slot = items.match_line_start(line);
     const std::size_t colon = slot != ItemTable::not_found ? items.name(slot).size() : find_item_colon(line);
     if (colon == std::string_view::npos)
         return false;

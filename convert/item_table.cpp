@@ -8,8 +8,8 @@ namespace tomrel32 {
 ItemTable::ItemTable()
 {
     names_.reserve(capacity);
+    lead_index_.fill({empty, empty});
     index_.fill(empty);
-    successor_.fill(empty);
 }
 
 std::size_t ItemTable::hash(std::string_view name)
@@ -27,39 +27,42 @@ std::size_t ItemTable::hash(std::string_view name)
 
 std::size_t ItemTable::find(std::string_view name) const
 {
-    const std::size_t slot = find_hashed(name);
-    if (slot != not_found)
-        remember_order(slot);
-    return slot;
-}
-
-void ItemTable::remember_order(std::size_t slot) const
-{
-    if (last_found_ != empty)
-        successor_[last_found_] = static_cast<std::uint16_t>(slot);
-    last_found_ = static_cast<std::uint16_t>(slot);
-}
-
-std::size_t ItemTable::find_hashed(std::string_view name) const
-{
     for (std::size_t i = hash(name) % index_size;; i = (i + 1) % index_size) {
         const std::uint16_t slot = index_[i];
         if (slot == empty)
             return not_found;
-        if (equals(slot, name))
+        if (names_[slot] == name)
             return slot;
     }
 }
 
 void ItemTable::add(std::string_view name)
 {
+    const auto slot = static_cast<std::uint16_t>(names_.size());
+    names_.emplace_back(name);
+
     std::size_t i = hash(name) % index_size;
     while (index_[i] != empty)
         i = (i + 1) % index_size;
-    index_[i] = static_cast<std::uint16_t>(names_.size());
-    std::memcpy(prefixes_[names_.size()].data(), name.data(), std::min(name.size(), prefix_size));
-    names_.emplace_back(name);
-    remember_order(names_.size() - 1);
+    index_[i] = slot;
+
+    // The name and its ':', as a line that gives the item begins.
+    LineStart& start = line_starts_[slot];
+    const std::size_t compared = std::min(name.size() + 1, pattern_size);
+    std::memcpy(start.bytes.data(), name.data(), std::min(name.size(), pattern_size));
+    if (name.size() < pattern_size)
+        start.bytes[name.size()] = ':';
+    start.compared = (std::uint32_t{1} << compared) - 1;
+    start.name_size = static_cast<std::uint32_t>(name.size());
+
+    std::array<char, pattern_size> lead{};
+    std::memcpy(lead.data(), start.bytes.data(), compared);
+    for (std::uint16_t& entry : lead_index_[lead_bucket(lead_key(lead.data()))]) {
+        if (entry == empty) {
+            entry = slot;
+            break;
+        }
+    }
 }
 
 } // namespace tomrel32

@@ -2,6 +2,7 @@
 // The table of item names: at most 256 distinct names in order of first
 // appearance, looked up byte for byte and case-sensitively.
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -25,11 +26,12 @@ public:
 
     // The slot of name, or not_found. name is a padded view (byte_text.h).
     std::size_t find(std::string_view name) const;
-    // The slot of the name expected next when line begins with it, byte for
-    // byte, directly followed by ':'; otherwise not_found. Such a line's name
-    // needs no colon search and no trimming: stored names hold no ':', no NUL
-    // and nothing Trim removes. line is padded (byte_text.h).
-    std::size_t match_expected(std::string_view line) const;
+    // The slot of the name that line begins with, byte for byte, directly
+    // followed by ':'; otherwise not_found. Such a line's name needs no colon
+    // search and no trimming: stored names hold no ':', no NUL and nothing
+    // Trim removes. Most item lines are written that way; the others are
+    // left to find. line is padded (byte_text.h).
+    std::size_t match_line_start(std::string_view line) const;
     // Appends a name not yet in the table; requires size() < capacity.
     void add(std::string_view name);
 
@@ -38,59 +40,83 @@ public:
     const std::string& name(std::size_t slot) const { return names_[slot]; }
 
 private:
+    static constexpr std::uint16_t empty = 0xffff;
+    static constexpr std::size_t pattern_size = 16;
+
+    // A name followed by ':' as it begins a line: its first bytes, and a bit
+    // for each of them that takes part in the comparison.
+    struct LineStart {
+        std::array<char, pattern_size> bytes{};
+        std::uint32_t compared = 0;
+        std::uint32_t name_size = 0;
+    };
+
+    // Lines are told apart by the bytes of their name among their first
+    // four, so a line is looked up before its colon is searched for. Two
+    // slots per bucket; a third name in a bucket is left to find.
+    static constexpr unsigned lead_bits = 10;
+    using LeadBucket = std::array<std::uint16_t, 2>;
+    static std::uint32_t lead_key(const char* padded);
+    static std::size_t lead_bucket(std::uint32_t key);
+    bool starts_line(std::size_t slot, std::string_view line) const;
+
     // Open addressing over twice the capacity, so a probe sequence always
     // meets an empty entry; gives the same slot a linear search would.
     static constexpr std::size_t index_size = 2 * capacity;
-    static constexpr std::uint16_t empty = 0xffff;
-    static constexpr std::size_t prefix_size = 16;
-
     static std::size_t hash(std::string_view name);
-    bool equals(std::size_t slot, std::string_view name) const;
-    std::size_t find_hashed(std::string_view name) const;
-    void remember_order(std::size_t slot) const;
 
     std::vector<std::string> names_;
-    // Each name's first bytes, zero-filled, so most names compare in one step.
-    std::array<std::array<char, prefix_size>, capacity> prefixes_{};
+    std::array<LineStart, capacity> line_starts_{};
+    std::array<LeadBucket, std::size_t{1} << lead_bits> lead_index_;
     std::array<std::uint16_t, index_size> index_;
-    // Documents mostly give their items in the same order as the documents
-    // before, so match_expected tries the names that followed last time.
-    mutable std::array<std::uint16_t, capacity> successor_;
-    mutable std::uint16_t last_found_ = empty;
 };
 
-inline bool ItemTable::equals(std::size_t slot, std::string_view name) const
+// The line's first four bytes, those from its first ':' on set to zero.
+inline std::uint32_t ItemTable::lead_key(const char* padded)
 {
-    const std::string& stored = names_[slot];
-    if (stored.size() != name.size())
-        return false;
-    if (name.size() > prefix_size)
-        return std::memcmp(stored.data(), name.data(), name.size()) == 0;
-#if defined(__SSE2__)
-    const __m128i wanted = _mm_loadu_si128(reinterpret_cast<const __m128i*>(name.data()));
-    const __m128i known = _mm_loadu_si128(reinterpret_cast<const __m128i*>(prefixes_[slot].data()));
-    const auto same = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(wanted, known)));
-    const unsigned used = (1u << name.size()) - 1;
-    return (same & used) == used;
-#else
-    return std::memcmp(stored.data(), name.data(), name.size()) == 0;
-#endif
+    std::uint32_t key;
+    std::memcpy(&key, padded, sizeof key);
+    std::uint32_t colons = 0;
+    for (unsigned i = 0; i < sizeof key; ++i)
+        colons |= static_cast<std::uint32_t>(padded[i] == ':') << i;
+    const unsigned name_bytes = static_cast<unsigned>(__builtin_ctz(colons | 0x10u));
+    const std::uint64_t kept = (std::uint64_t{1} << (8 * name_bytes)) - 1;
+    return key & static_cast<std::uint32_t>(kept);
 }
 
-inline std::size_t ItemTable::match_expected(std::string_view line) const
+inline std::size_t ItemTable::lead_bucket(std::uint32_t key)
 {
-    if (last_found_ == empty)
-        return not_found;
-    // The item that followed last time, or the one after it when a document
-    // leaves an item out; the order remembered stays as it was, so documents
-    // with and without that item both find theirs here.
-    std::uint16_t guess = successor_[last_found_];
-    for (int tries = 0; tries < 2 && guess != empty; ++tries, guess = successor_[guess]) {
-        const std::size_t length = names_[guess].size();
-        if (line.size() > length && line[length] == ':' && equals(guess, line.substr(0, length))) {
-            last_found_ = guess;
-            return guess;
-        }
+    return static_cast<std::size_t>((key * 0x9E3779B1u) >> (32 - lead_bits));
+}
+
+inline bool ItemTable::starts_line(std::size_t slot, std::string_view line) const
+{
+    const LineStart& start = line_starts_[slot];
+    if (line.size() <= start.name_size)
+        return false;
+#if defined(__SSE2__)
+    const __m128i head = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line.data()));
+    const __m128i wanted = _mm_loadu_si128(reinterpret_cast<const __m128i*>(start.bytes.data()));
+    const auto same = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(head, wanted)));
+    if ((same & start.compared) != start.compared)
+        return false;
+#else
+    if (std::memcmp(line.data(), start.bytes.data(), std::min<std::size_t>(start.name_size + 1, pattern_size)) != 0)
+        return false;
+#endif
+    // A name too long for the pattern is compared whole.
+    return start.name_size < pattern_size ||
+           (line[start.name_size] == ':' && std::memcmp(line.data(), names_[slot].data(), start.name_size) == 0);
+}
+
+inline std::size_t ItemTable::match_line_start(std::string_view line) const
+{
+    const LeadBucket& bucket = lead_index_[lead_bucket(lead_key(line.data()))];
+    for (const std::uint16_t slot : bucket) {
+        if (slot == empty)
+            break;
+        if (starts_line(slot, line))
+            return slot;
     }
     return not_found;
 }
