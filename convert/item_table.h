@@ -76,12 +76,12 @@ inline std::uint32_t ItemTable::lead_key(const char* padded)
 {
     std::uint32_t key;
     std::memcpy(&key, padded, sizeof key);
-    std::uint32_t colons = 0;
-    for (unsigned i = 0; i < sizeof key; ++i)
-        colons |= static_cast<std::uint32_t>(padded[i] == ':') << i;
-    const unsigned name_bytes = static_cast<unsigned>(__builtin_ctz(colons | 0x10u));
-    const std::uint64_t kept = (std::uint64_t{1} << (8 * name_bytes)) - 1;
-    return key & static_cast<std::uint32_t>(kept);
+    // The top bit of the first ':' byte is set (later bytes may be wrong,
+    // which does not matter); bit 39 stands for "no ':'".
+    const std::uint32_t x = key ^ 0x3A3A3A3Au;
+    const std::uint64_t colons = ((x - 0x01010101u) & ~x & 0x80808080u) | std::uint64_t{1} << 39;
+    const unsigned name_bits = static_cast<unsigned>(__builtin_ctzll(colons)) - 7;
+    return static_cast<std::uint32_t>(key & ((std::uint64_t{1} << name_bits) - 1));
 }
 
 inline std::size_t ItemTable::lead_bucket(std::uint32_t key)
