@@ -91,11 +91,14 @@ const char* skip_zeros(const char* p, const char* end)
 // NUL end.
 bool take_separator(const char*& p, const char* end, std::string_view separator)
 {
-    if (separator.empty() || static_cast<std::size_t>(end - p) < separator.size() || *p != separator.front() ||
-        std::memcmp(p, separator.data(), separator.size()) != 0 ||
-        std::memchr(p, '\0', separator.size()) != nullptr)
+    const std::size_t size = separator.size();
+    if (size == 0 || static_cast<std::size_t>(end - p) < size || *p != separator.front() || *p == '\0')
         return false;
-    p += separator.size();
+    // A separator of more than one byte, as some locales have.
+    if (size > 1 &&
+        (std::memcmp(p + 1, separator.data() + 1, size - 1) != 0 || std::memchr(p + 1, '\0', size - 1) != nullptr))
+        return false;
+    p += size;
     return true;
 }
 
