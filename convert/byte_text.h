@@ -103,12 +103,17 @@ inline std::uint64_t block_mask(const char* p, char c, std::size_t limit)
 inline std::uint32_t* append_bit_positions(std::uint32_t* out, std::uint64_t mask, std::uint32_t base)
 {
     const int count = bit_count(mask);
+    // Past the last set bit the stored positions are only a placeholder; the
+    // top bit stands in, so that a zero mask needs no case of its own.
+    const auto lowest = [](std::uint64_t bits) {
+        return static_cast<std::uint32_t>(__builtin_ctzll(bits | std::uint64_t{1} << 63));
+    };
     for (int i = 0; i < 4; ++i) {
-        out[i] = base + static_cast<std::uint32_t>(std::countr_zero(mask));
+        out[i] = base + lowest(mask);
         mask &= mask - 1;
     }
     for (int i = 4; i < count; ++i) {
-        out[i] = base + static_cast<std::uint32_t>(std::countr_zero(mask));
+        out[i] = base + lowest(mask);
         mask &= mask - 1;
     }
     return out + count;

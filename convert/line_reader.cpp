@@ -1,7 +1,6 @@
 #include "line_reader.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstring>
 
 namespace tomrel32 {
@@ -10,6 +9,24 @@ namespace {
 constexpr char cr = '\r';
 constexpr char lf = '\n';
 constexpr char ctrl_z = '\x1a';
+
+// Writes the position of every CR among the first size bytes of data to out
+// and returns the end of what it wrote. data is followed by a block's
+// padding; out has room for one position per byte and a block more.
+// Processors with population count and bit scan instructions get a copy of
+// their own, chosen when the program starts.
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__)
+__attribute__((target_clones("arch=x86-64-v3", "default")))
+#endif
+std::uint32_t* index_line_ends(const char* data, std::size_t size, std::uint32_t* out)
+{
+    for (std::size_t base = 0; base < size; base += detail::block_size) {
+        const std::uint64_t crs = detail::block_mask(data + base, cr, size - base);
+        out = detail::append_bit_positions(out, crs, static_cast<std::uint32_t>(base));
+    }
+    return out;
+}
+
 } // namespace
 
 LineReader::LineReader(ByteSource& source, std::size_t buffer_size)
@@ -39,26 +56,19 @@ bool LineReader::fill()
         input_ended_ = true;
         return false;
     }
+    // Nothing after a Ctrl-Z is input: the buffer ends there. (The C
+    // library's search outruns one of our own here.)
+    if (const void* z = std::memchr(buffer_.data(), ctrl_z, end_)) {
+        end_ = static_cast<std::size_t>(static_cast<const char*>(z) - buffer_.data());
+        input_ended_ = true;
+    }
     index_breaks();
     return end_ > 0;
 }
 
 void LineReader::index_breaks()
 {
-    std::uint32_t* out = breaks_.get();
-    for (std::size_t base = 0; base < end_; base += block_size) {
-        const char* block = buffer_.data() + base;
-        const std::size_t valid = end_ - base;
-        std::uint64_t crs = detail::block_mask(block, cr, valid);
-        // Nothing after a Ctrl-Z is input: the buffer ends there.
-        if (const std::uint64_t z = detail::block_mask(block, ctrl_z, valid)) {
-            const unsigned at = static_cast<unsigned>(std::countr_zero(z));
-            crs &= (std::uint64_t{1} << at) - 1;
-            end_ = base + at;
-            input_ended_ = true;
-        }
-        out = detail::append_bit_positions(out, crs, static_cast<std::uint32_t>(base));
-    }
+    const std::uint32_t* const out = index_line_ends(buffer_.data(), end_, breaks_.get());
     break_count_ = static_cast<std::size_t>(out - breaks_.get());
     ready_breaks_ = break_count_ > 0 && breaks_[break_count_ - 1] + 1 == end_ ? break_count_ - 1 : break_count_;
     next_break_ = 0;
