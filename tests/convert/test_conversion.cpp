@@ -83,6 +83,17 @@ const Case cases[] = {
      "A: 1\r\nB: 2\r\nC: 3\r\n\f\r\nB: 4\r\nA: 5\r\n\f\r\nA: 6\r\nC: 7\r\n\f\r\n A : 8\r\nAB: 9\r\nA:: x\r\n\f\r\n",
      "\"A\",\"B\",\"C\",\"AB\"\r\n1,2,3,\r\n5,4,,\r\n6,,7,\r\n\": x\",,,9\r\n", completed(4)},
     {"last_line_without_break", "A: 1\r\n\f", "\"A\"\r\n1\r\n", completed(1)},
+    {"names_sharing_their_first_bytes",
+     "Date: 1\r\nDateTime: 2\r\nDateX: 3\r\nDa: 4\r\nD: 5\r\n\f\r\nD: 6\r\nDateX: 7\r\nDateTime: 8\r\nDate: 9\r\n"
+     "Da: 10\r\n\f\r\n",
+     "\"Date\",\"DateTime\",\"DateX\",\"Da\",\"D\"\r\n1,2,3,4,5\r\n9,8,7,10,6\r\n", completed(2)},
+    {"long_names_differing_late",
+     "LongItemNameNumber1: a\r\nLongItemNameNumber2: b\r\nLongItemNameNumber: c\r\n\f\r\n"
+     "LongItemNameNumber2: d\r\nLongItemNameNumber1: e\r\n\f\r\n",
+     "\"LongItemNameNumber1\",\"LongItemNameNumber2\",\"LongItemNameNumber\"\r\n\"a\",\"b\",\"c\"\r\n\"e\",\"d\",\r\n",
+     completed(2)},
+    {"lines_that_begin_like_a_name", "Subject: a\r\nSubjects: b\r\nSubject\r\nSubj\r\n\f\r\nSub",
+     "\"Subject\",\"Subjects\"\r\n\"a\",\"b\"\r\n", completed(1)},
 };
 
 class Conversion : public ::testing::TestWithParam<Case> {};
