@@ -120,6 +120,14 @@ inline std::uint32_t* append_bit_positions(std::uint32_t* out, std::uint64_t mas
 }
 } // namespace detail
 
+// The parts of a line before and after the byte at colon, which is inside
+// it; views of a padded line are padded too.
+inline std::string_view before(std::string_view line, std::size_t colon) { return {line.data(), colon}; }
+inline std::string_view after(std::string_view line, std::size_t colon)
+{
+    return {line.data() + colon + 1, line.size() - colon - 1};
+}
+
 // The padded text without the bytes 0x00 to 0x20 at either end (control
 // bytes and the ASCII space; a full-width space stays).
 inline std::string_view trim(std::string_view text)
@@ -130,7 +138,7 @@ inline std::string_view trim(std::string_view text)
         ++begin;
     while (end > begin && detail::trimmed(text[end - 1]))
         --end;
-    return text.substr(begin, end - begin);
+    return std::string_view(text.data() + begin, end - begin);
 }
 
 // Position of the first byte a or b in a padded text, or std::string_view::npos.

@@ -31,7 +31,7 @@ Pass1Result learn_item_names(LineReader& lines, ItemTable& items, ConvUi& ui)
         const std::size_t colon = find_item_colon(line);
         if (colon == std::string_view::npos)
             continue;
-        const std::string_view name = trim(line.substr(0, colon));
+        const std::string_view name = trim(before(line, colon));
         if (items.find(name) != ItemTable::not_found)
             continue;
         if (items.size() == ItemTable::capacity) {
@@ -67,11 +67,11 @@ bool read_item_value(std::string_view line, const ItemTable& items, std::size_t&
     const std::size_t colon = slot != ItemTable::not_found ? items.name(slot).size() : find_item_colon(line);
     if (colon == std::string_view::npos)
         return false;
-    value = trim(line.substr(colon + 1));
+    value = trim(after(line, colon));
     if (value.empty())
         return false;
     if (slot == ItemTable::not_found)
-        slot = items.find(trim(line.substr(0, colon)));
+        slot = items.find(trim(before(line, colon)));
     return slot != ItemTable::not_found;
 }
 

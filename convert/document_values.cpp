@@ -20,8 +20,9 @@ WrittenForm written_form(std::string_view value, std::string_view decimal_separa
     const std::size_t special = find_either_in_padded(value, '"', '\0');
     if (special == std::string_view::npos)
         return is_numeric(value, decimal_separator) ? WrittenForm::bare : WrittenForm::quoted;
-    return find_in_padded(value.substr(special), '"') == std::string_view::npos ? WrittenForm::quoted
-                                                                                 : WrittenForm::quoted_with_quotes;
+    const std::string_view from_special(value.data() + special, value.size() - special);
+    return find_in_padded(from_special, '"') == std::string_view::npos ? WrittenForm::quoted
+                                                                       : WrittenForm::quoted_with_quotes;
 }
 
 } // namespace
