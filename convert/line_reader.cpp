@@ -56,8 +56,7 @@ bool LineReader::fill()
         input_ended_ = true;
         return false;
     }
-    // Nothing after a Ctrl-Z is input: the buffer ends there. (The C
-    // library's search outruns one of our own here.)
+    // Nothing after a Ctrl-Z is input: the buffer ends there.
     if (const void* z = std::memchr(buffer_.data(), ctrl_z, end_)) {
         end_ = static_cast<std::size_t>(static_cast<const char*>(z) - buffer_.data());
         input_ended_ = true;
