@@ -15,11 +15,23 @@ namespace {
 // record. A value holding '"' is never numeric.
 enum class WrittenForm { bare, quoted, quoted_with_quotes };
 
+// Whether a trimmed, non-empty value can be a number at all: the numeric
+// test skips only spaces, which a trimmed value does not begin with, so a
+// number begins with a digit, a sign or the decimal separator. Most text
+// values are told apart here without the full test.
+bool may_be_numeric(std::string_view value, std::string_view decimal_separator)
+{
+    const char first = value.front();
+    return static_cast<unsigned char>(first - '0') < 10 || first == '-' || first == '+' ||
+           (!decimal_separator.empty() && first == decimal_separator.front());
+}
+
 WrittenForm written_form(std::string_view value, std::string_view decimal_separator)
 {
     const std::size_t special = find_either_in_padded(value, '"', '\0');
     if (special == std::string_view::npos)
-        return is_numeric(value, decimal_separator) ? WrittenForm::bare : WrittenForm::quoted;
+        return may_be_numeric(value, decimal_separator) && is_numeric(value, decimal_separator) ? WrittenForm::bare
+                                                                                                : WrittenForm::quoted;
     const std::string_view from_special(value.data() + special, value.size() - special);
     return find_in_padded(from_special, '"') == std::string_view::npos ? WrittenForm::quoted
                                                                        : WrittenForm::quoted_with_quotes;

@@ -16,8 +16,9 @@ public:
     // item_count is at least 1.
     DocumentValues(std::size_t item_count, std::string_view decimal_separator);
 
-    // Keeps value, a padded view (byte_text.h), as the slot's field in its
-    // written form, in place of one given earlier in the document.
+    // Keeps value, trimmed, not empty and a padded view (byte_text.h), as the
+    // slot's field in its written form, in place of one given earlier in the
+    // document.
     void store(std::size_t slot, std::string_view value);
     // Writes every slot's field in table order, empty where the document gave
     // none, then starts the next document.
