@@ -51,7 +51,7 @@ void write_header(const ItemTable& items, CsvWriter& csv)
         if (slot > 0)
             csv.field_separator();
         const std::string& name = items.name(slot);
-        field.resize(max_quoted_size(name.size()));
+        field.resize(quoted_size(name));
         field.resize(static_cast<std::size_t>(write_quoted(field.data(), name) - field.data()));
         csv.field(field);
     }

@@ -1,8 +1,14 @@
 #include "csv_writer.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace tomrel32 {
+
+std::size_t quoted_size(std::string_view text)
+{
+    return text.size() + 2 + static_cast<std::size_t>(std::count(text.begin(), text.end(), '"'));
+}
 
 char* write_quoted(char* out, std::string_view text)
 {

@@ -11,12 +11,12 @@
 
 namespace tomrel32 {
 
-// The most bytes the quoted form of size bytes can take.
-constexpr std::size_t max_quoted_size(std::size_t size) { return 2 * size + 2; }
+// How many bytes text's quoted form takes.
+std::size_t quoted_size(std::string_view text);
 
 // Writes text's quoted form at out: enclosed in '"', every '"' inside
-// doubled. out has room for max_quoted_size(text.size()) bytes; returns the
-// end of what was written.
+// doubled. out has room for quoted_size(text) bytes; returns the end of what
+// was written.
 char* write_quoted(char* out, std::string_view text);
 
 // Fields are written bare or quoted (enclosed in '"', every '"' inside

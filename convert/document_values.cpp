@@ -40,13 +40,8 @@ WrittenForm written_form(std::string_view value, std::string_view decimal_separa
 } // namespace
 
 DocumentValues::DocumentValues(std::size_t item_count, std::string_view decimal_separator)
-    : decimal_separator_(decimal_separator), fields_(item_count), text_(line_padding)
+    : decimal_separator_(decimal_separator), fields_(item_count)
 {
-}
-
-void DocumentValues::grow(std::size_t size)
-{
-    text_.resize(std::max(used_ + size + line_padding, 2 * text_.size()));
 }
 
 void DocumentValues::store(std::size_t slot, std::string_view value)
@@ -55,36 +50,36 @@ void DocumentValues::store(std::size_t slot, std::string_view value)
     char* end;
     switch (written_form(value, decimal_separator_)) {
     case WrittenForm::bare:
-        start = room_for(value.size());
+        start = arena_.room_for(value.size());
         end = copy_padded(start, value.data(), value.size());
         break;
     case WrittenForm::quoted:
-        start = room_for(value.size() + 2);
+        start = arena_.room_for(value.size() + 2);
         *start = '"';
         end = copy_padded(start + 1, value.data(), value.size());
         *end++ = '"';
         break;
     case WrittenForm::quoted_with_quotes:
-        start = room_for(max_quoted_size(value.size()));
+        start = arena_.room_for(quoted_size(value));
         end = write_quoted(start, value);
         break;
     }
-    fields_[slot] = {static_cast<std::size_t>(start - text_.data()), static_cast<std::size_t>(end - start)};
-    used_ = static_cast<std::size_t>(end - text_.data());
+    arena_.commit(end);
+    fields_[slot] = {start, static_cast<std::size_t>(end - start)};
 }
 
 std::size_t DocumentValues::record_size() const
 {
     // Stored forms no longer in use (an item given twice) are counted too,
     // which only makes the room asked for larger.
-    return used_ + fields_.size() + 1;
+    return arena_.stored() + fields_.size() + 1;
 }
 
 // Each field followed by ',', the last one by CR LF instead.
 char* DocumentValues::write_fields(char* out)
 {
     for (Field& field : fields_) {
-        out = copy_padded(out, text_.data() + field.offset, field.size);
+        out = copy_padded(out, field.data, field.size);
         *out++ = ',';
         field = {};
     }
@@ -98,7 +93,7 @@ void DocumentValues::write_fields_one_by_one(CsvWriter& csv)
     for (std::size_t slot = 0; slot < fields_.size(); ++slot) {
         if (slot > 0)
             csv.field_separator();
-        csv.field(std::string_view(text_.data() + fields_[slot].offset, fields_[slot].size));
+        csv.field(std::string_view(fields_[slot].data, fields_[slot].size));
         fields_[slot] = {};
     }
     csv.end_line();
@@ -111,7 +106,7 @@ void DocumentValues::write_record(CsvWriter& csv)
         csv.commit(write_fields(out));
     else
         write_fields_one_by_one(csv);
-    used_ = 0;
+    arena_.clear();
 }
 
 } // namespace tomrel32

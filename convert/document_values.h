@@ -8,6 +8,7 @@
 
 #include "byte_text.h"
 #include "csv_writer.h"
+#include "value_arena.h"
 
 namespace tomrel32 {
 
@@ -25,29 +26,22 @@ public:
     void write_record(CsvWriter& csv);
 
 private:
+    // Empty fields point here: a copy reads line_padding bytes.
+    static constexpr char no_bytes[line_padding] = {};
+
     struct Field {
-        std::size_t offset = 0;
+        const char* data = no_bytes;
         std::size_t size = 0;  // 0: no value
     };
 
-    // Where size more bytes of text_ go, with line_padding after them.
-    char* room_for(std::size_t size)
-    {
-        if (used_ + size + line_padding > text_.size())
-            grow(size);
-        return text_.data() + used_;
-    }
-    void grow(std::size_t size);
     std::size_t record_size() const;
     char* write_fields(char* out);
     void write_fields_one_by_one(CsvWriter& csv);
 
     std::string_view decimal_separator_;
     std::vector<Field> fields_;
-    // The fields' written forms one after another, in the order they came,
-    // followed by line_padding bytes; emptied for each document.
-    std::vector<char> text_;
-    std::size_t used_ = 0;
+    // The fields' written forms, in the order they came.
+    ValueArena arena_;
 };
 
 } // namespace tomrel32

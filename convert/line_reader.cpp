@@ -75,9 +75,7 @@ void LineReader::index_breaks()
 
 void LineReader::append_to_spanning(const char* bytes, std::size_t size)
 {
-    const std::size_t needed = spanning_size_ + size + line_padding;
-    if (needed > spanning_line_.size())
-        spanning_line_.resize(std::max(needed, 2 * spanning_line_.size()));
+    spanning_line_.reserve(spanning_size_ + size + line_padding, spanning_size_);
     std::memcpy(spanning_line_.data() + spanning_size_, bytes, size);
     spanning_size_ += size;
 }

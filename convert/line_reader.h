@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "byte_buffer.h"
 #include "byte_stream.h"
 #include "byte_text.h"
 
@@ -69,7 +70,7 @@ private:
     // ends the fill, which next_across_fills takes.
     std::size_t ready_breaks_ = 0;
     std::size_t next_break_ = 0;  // the first CR at or after pos_
-    std::vector<char> spanning_line_;  // padded like the read buffer
+    ByteBuffer spanning_line_;  // padded like the read buffer
     std::size_t spanning_size_ = 0;
 };
 

@@ -135,8 +135,9 @@ class HugeInputs(unittest.TestCase):
             for chunk in iter(lambda: f.read(MiB), b""):
                 actual.update(chunk)
         self.assertEqual(actual.hexdigest(), expected.hexdigest())
-        # The line is held once while read and once as the document's value.
-        self.assertLess(peak, 3 * GiB + 64 * MiB)
+        # The line is held once while read and once as the document's value,
+        # quotes doubled; neither is copied again as the next value comes.
+        self.assertLess(peak, 2 * GiB + 128 * MiB)
 
     def many_names(self, name, documents, names_per_document):
         view = self.path(name)
