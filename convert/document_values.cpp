@@ -1,6 +1,5 @@
 #include "document_values.h"
 
-#include <algorithm>
 
 #include "byte_text.h"
 #include "uk_fun01.h"

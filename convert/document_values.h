@@ -14,7 +14,7 @@ namespace tomrel32 {
 
 class DocumentValues {
 public:
-    // item_count is at least 1.
+    // item_count is at least 1; decimal_separator outlives the object.
     DocumentValues(std::size_t item_count, std::string_view decimal_separator);
 
     // Keeps value, trimmed, not empty and a padded view (byte_text.h), as the
