@@ -52,7 +52,7 @@ void write_header(const ItemTable& items, CsvWriter& csv)
             csv.field_separator();
         const std::string& name = items.name(slot);
         field.resize(quoted_size(name));
-        field.resize(static_cast<std::size_t>(write_quoted(field.data(), name) - field.data()));
+        write_quoted(field.data(), name);
         csv.field(field);
     }
     csv.end_line();
