@@ -40,8 +40,6 @@ inline unsigned match_mask(const char* p, char a, char b, std::size_t limit)
     return limit >= 16 ? mask : mask & ((1u << limit) - 1);
 }
 
-inline std::size_t lowest_bit(unsigned mask) { return static_cast<std::size_t>(__builtin_ctz(mask)); }
-
 // match_mask over the thirty-two bytes at p.
 inline std::uint32_t match_mask32(const char* p, char a, char b, std::size_t limit)
 {
@@ -61,7 +59,7 @@ inline std::size_t leading_trimmed(std::string_view text)
     const __m128i kept = _mm_cmpgt_epi8(_mm_xor_si128(chunk, _mm_set1_epi8(static_cast<char>(0x80))),
                                         _mm_set1_epi8(static_cast<char>(0x20 ^ 0x80)));
     const auto mask = static_cast<unsigned>(_mm_movemask_epi8(kept)) | 1u << 16;
-    return std::min(lowest_bit(mask), text.size());
+    return std::min(static_cast<std::size_t>(std::countr_zero(mask)), text.size());
 #else
     std::size_t count = 0;
     while (count < 16 && count < text.size() && trimmed(text[count]))
@@ -106,7 +104,7 @@ inline std::uint32_t* append_bit_positions(std::uint32_t* out, std::uint64_t mas
     // Past the last set bit the stored positions are only a placeholder; the
     // top bit stands in, so that a zero mask needs no case of its own.
     const auto lowest = [](std::uint64_t bits) {
-        return static_cast<std::uint32_t>(__builtin_ctzll(bits | std::uint64_t{1} << 63));
+        return static_cast<std::uint32_t>(std::countr_zero(bits | std::uint64_t{1} << 63));
     };
     for (int i = 0; i < 4; ++i) {
         out[i] = base + lowest(mask);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -80,7 +81,7 @@ inline std::uint32_t ItemTable::lead_key(const char* padded)
     // which does not matter); bit 39 stands for "no ':'".
     const std::uint32_t x = key ^ 0x3A3A3A3Au;
     const std::uint64_t colons = ((x - 0x01010101u) & ~x & 0x80808080u) | std::uint64_t{1} << 39;
-    const unsigned name_bits = static_cast<unsigned>(__builtin_ctzll(colons)) - 7;
+    const unsigned name_bits = static_cast<unsigned>(std::countr_zero(colons)) - 7;
     return static_cast<std::uint32_t>(key & ((std::uint64_t{1} << name_bits) - 1));
 }
 
