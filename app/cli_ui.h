@@ -34,6 +34,7 @@ public:
     void set_status_count(std::int64_t count) override;
     bool confirm(std::string_view text) override;
     void inform(std::string_view text) override;
+    void keep_painted() override {}
 
 private:
     bool answer_yes_;

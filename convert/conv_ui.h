@@ -24,6 +24,12 @@ public:
     virtual bool confirm(std::string_view text) = 0;
     // Information box with a single OK; returns when it is dismissed.
     virtual void inform(std::string_view text) = 0;
+
+    // Called now and then while a run reads its input, at least every few
+    // milliseconds: a window repaints what was uncovered meanwhile. It takes
+    // no input (no clicks, keys or close requests) and does not change the
+    // status display; pacing the repaints is up to the implementation.
+    virtual void keep_painted() = 0;
 };
 
 } // namespace tomrel32

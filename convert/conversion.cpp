@@ -98,7 +98,7 @@ void write_records(LineReader& lines, const ItemTable& items, CsvWriter& csv)
 
 } // namespace
 
-void convert_view_text(ByteSource& input, ByteSink& output, ConvUi& ui, ConversionBuffers buffers)
+ConversionResult convert_view_text(ByteSource& input, ByteSink& output, ConvUi& ui, ConversionBuffers buffers)
 {
     LineReader lines(input, buffers.read);
     CsvWriter csv(output, buffers.write);
@@ -106,11 +106,11 @@ void convert_view_text(ByteSource& input, ByteSink& output, ConvUi& ui, Conversi
 
     switch (learn_item_names(lines, items, ui)) {
     case Pass1Result::cancelled:
-        return;
+        return {ConversionOutcome::cancelled};
     case Pass1Result::no_names:
         ui.inform(msg::no_data);
         ui.set_status_hidden();
-        return;
+        return {ConversionOutcome::no_data};
     case Pass1Result::names_found:
         break;
     }
@@ -123,6 +123,7 @@ void convert_view_text(ByteSource& input, ByteSink& output, ConvUi& ui, Conversi
     csv.flush();
     ui.set_status_count(g_kensu);
     ui.inform(msg::finished);
+    return {ConversionOutcome::completed, g_kensu};
 }
 
 } // namespace tomrel32

@@ -2,6 +2,7 @@
 // The two passes of a conversion, between any byte source and sink.
 
 #include <cstddef>
+#include <cstdint>
 
 #include "byte_stream.h"
 #include "conv_ui.h"
@@ -16,12 +17,24 @@ struct ConversionBuffers {
     std::size_t write = CsvWriter::default_buffer_size;
 };
 
+// How a run ended, when no file error stopped it.
+enum class ConversionOutcome {
+    completed,  // header and records written
+    no_data,    // no item line at all; nothing written
+    cancelled,  // the item limit question was answered Cancel; nothing written
+};
+
+struct ConversionResult {
+    ConversionOutcome outcome;
+    std::int64_t records = 0;  // record lines written
+};
+
 // Learns the item names, writes the header and one record per separator
 // line, and tells the user how the run ended: the item limit question, no
 // data (then the status display hidden), or the count and "処理が終了しました"
 // once every byte has been handed to the output. The caller has already set
 // the status display to processing and owns both files.
-void convert_view_text(ByteSource& input, ByteSink& output, ConvUi& ui,
-                       ConversionBuffers buffers = {});
+ConversionResult convert_view_text(ByteSource& input, ByteSink& output, ConvUi& ui,
+                                   ConversionBuffers buffers = {});
 
 } // namespace tomrel32

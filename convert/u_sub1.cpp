@@ -1,22 +1,50 @@
 #include "u_sub1.h"
 
-#include "conversion.h"
 #include "posix_file.h"
 
 namespace tomrel32 {
 
 std::int64_t g_kensu = 0;
 
-void conv_csv(const std::string& input_path, const std::string& output_path, ConvUi& ui)
+namespace {
+
+// The input as the converter reads it, giving the user interface its turn
+// before every buffer fill: a window stays painted through a long run.
+class PaintingSource final : public ByteSource {
+public:
+    PaintingSource(ByteSource& source, ConvUi& ui) : source_(source), ui_(ui) {}
+
+    std::size_t read(char* buffer, std::size_t capacity) override
+    {
+        ui_.keep_painted();
+        return source_.read(buffer, capacity);
+    }
+    void rewind() override { source_.rewind(); }
+
+private:
+    ByteSource& source_;
+    ConvUi& ui_;
+};
+
+} // namespace
+
+ConversionResult convert_file(const std::string& input_path, const std::string& output_path, ConvUi& ui)
 {
     ui.set_status_processing();
     InputFile input(input_path);
     // The input is open first, so an output naming the same file is refused
     // before anything of the input is lost.
     OutputFile output(output_path, input);
-    convert_view_text(input, output, ui);
+    PaintingSource painted_input(input, ui);
+    const ConversionResult result = convert_view_text(painted_input, output, ui);
     // The output closes after the last box is dismissed, then the input.
     output.close();
+    return result;
+}
+
+void conv_csv(const std::string& input_path, const std::string& output_path, ConvUi& ui)
+{
+    convert_file(input_path, output_path, ui);
 }
 
 } // namespace tomrel32

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "conv_ui.h"
+#include "conversion.h"
 
 namespace tomrel32 {
 
@@ -15,5 +16,8 @@ extern std::int64_t g_kensu;
 // (both byte paths), telling the user through ui how the run ended. File
 // errors leave as FileError after both files are closed.
 void conv_csv(const std::string& input_path, const std::string& output_path, ConvUi& ui);
+
+// conv_csv, telling the caller how the run ended as well.
+ConversionResult convert_file(const std::string& input_path, const std::string& output_path, ConvUi& ui);
 
 } // namespace tomrel32

@@ -48,6 +48,7 @@ public:
     void set_status_count(std::int64_t count) override;
     bool confirm(std::string_view text) override;
     void inform(std::string_view text) override;
+    void keep_painted() override {}
 
 protected:
     void showEvent(QShowEvent* event) override;

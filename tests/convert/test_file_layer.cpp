@@ -15,6 +15,7 @@
 #include "file_fixture.h"
 #include "messages.h"
 #include "posix_file.h"
+#include "u_sub1.h"
 
 namespace tomrel32 {
 namespace {
@@ -42,6 +43,17 @@ TEST_F(FileLayer, CompletedRunWritesTheCsvAndTellsTheCount)
     EXPECT_EQ(convert(input, output), 0);
     EXPECT_EQ(read_bytes(output), sample_csv);
     EXPECT_EQ(ui.events, (Events{"processing", "count 1", "inform " + std::string(msg::finished)}));
+    // The window gets its turn to repaint before each of both passes' reads.
+    EXPECT_GE(ui.paint_turns, 2);
+}
+
+TEST_F(FileLayer, ConvertFileReturnsHowTheRunEnded)
+{
+    const ConversionResult done = convert_file(input.string(), output.string(), ui);
+    EXPECT_EQ(done.outcome, ConversionOutcome::completed);
+    EXPECT_EQ(done.records, 1);
+    write_bytes(input, "no item line\r\n");
+    EXPECT_EQ(convert_file(input.string(), output.string(), ui).outcome, ConversionOutcome::no_data);
 }
 
 TEST_F(FileLayer, MissingInputIsErrorTwoAndCreatesNoOutput)

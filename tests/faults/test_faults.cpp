@@ -197,6 +197,7 @@ public:
     void set_status_count(std::int64_t count) override { counted = count; }
     bool confirm(std::string_view) override { return fs::remove(victim_); }
     void inform(std::string_view) override {}
+    void keep_painted() override {}
     std::int64_t counted = -1;
 
 private:

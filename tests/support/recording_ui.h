@@ -29,6 +29,9 @@ public:
         return answer;
     }
     void inform(std::string_view text) override { events.push_back("inform " + std::string(text)); }
+    // Counted apart from the events: how often depends on buffer sizes.
+    void keep_painted() override { ++paint_turns; }
+    int paint_turns = 0;
 };
 
 } // namespace tomrel32::testing
