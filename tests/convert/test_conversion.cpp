@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <iterator>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -33,7 +35,7 @@ Events completed(int count) { return {"count " + std::to_string(count), done}; }
 const Events no_data_events{no_data, "hidden"};
 
 struct Case {
-    const char* name;
+    std::string name;
     std::string input;
     std::string output;
     Events events;
@@ -113,7 +115,150 @@ TEST_P(Conversion, GivesExactBytesAndOutcomeForEveryBufferSize)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, Conversion, ::testing::ValuesIn(cases),
-                         [](const auto& test) { return std::string(test.param.name); });
+                         [](const auto& test) { return test.param.name; });
+
+// --- Rows at the widths the fast path works in: names compared sixteen
+// bytes at a time, lines and values searched and copied thirty-two at a
+// time, line ends indexed sixty-four at a time. Each row puts the byte that
+// matters just before, at and just after such a boundary.
+
+constexpr std::size_t boundary_positions[] = {15, 16, 17, 31, 32, 33, 63, 64, 65};
+
+// count bytes that Trim removes, of several kinds (none ends a line or the
+// input, none stops the colon search).
+std::string trimmed_run(std::size_t count)
+{
+    static constexpr char kinds[] = {' ', '\t', '\x01', '\x1f', '\x0b'};
+    std::string run;
+    for (std::size_t i = 0; i < count; ++i)
+        run += kinds[i % std::size(kinds)];
+    return run;
+}
+
+std::string quoted_field(std::string_view text)
+{
+    std::string field = "\"";
+    for (const char c : text)
+        field.append(c == '"' ? 2 : 1, c);
+    return field + "\"";
+}
+
+// One CSV line of fields already in their written form.
+std::string csv_line(const std::vector<std::string>& fields)
+{
+    std::string line;
+    for (std::size_t i = 0; i < fields.size(); ++i)
+        line.append(i > 0 ? "," : "").append(fields[i]);
+    return line + "\r\n";
+}
+
+std::string at(std::size_t position) { return "_at_" + std::to_string(position); }
+
+// ':', '"' and NUL at position p of a name: the colon search, the quoting of
+// the header and the NUL that hides a line's colon.
+void add_name_byte_rows(std::vector<Case>& rows, std::size_t p)
+{
+    const std::string name(p, 'n');
+    // The second document's line begins with a space, so pass 2 finds its
+    // name by the colon search instead of by the line's first bytes.
+    rows.push_back({"colon_in_name" + at(p), name + ":x:1\r\n\f\r\n " + name + " :2\r\n\f\r\n",
+                    csv_line({quoted_field(name)}) + csv_line({quoted_field("x:1")}) + csv_line({"2"}), completed(2)});
+    rows.push_back({"quote_in_name" + at(p), name + "\"x:1\r\n\f\r\n",
+                    csv_line({quoted_field(name + "\"x")}) + csv_line({"1"}), completed(1)});
+    rows.push_back({"nul_in_name" + at(p), "B:2\r\n" + name + "\0x:1\r\n\f\r\n"s,
+                    csv_line({quoted_field("B")}) + csv_line({"2"}), completed(1)});
+}
+
+// ':', '"' and NUL at position p of a value that is all digits besides:
+// each makes it a quoted field.
+void add_value_byte_rows(std::vector<Case>& rows, std::size_t p)
+{
+    const std::pair<const char*, char> bytes[] = {{"colon", ':'}, {"quote", '"'}, {"nul", '\0'}};
+    for (const auto& [byte_name, byte] : bytes) {
+        const std::string value = std::string(p, '1') + byte + "2";
+        rows.push_back({std::string(byte_name) + "_in_value" + at(p), "V:" + value + "\r\n\f\r\n",
+                        csv_line({quoted_field("V")}) + csv_line({quoted_field(value)}), completed(1)});
+    }
+    // The search for a second '"' starts at the first NUL.
+    const std::string value = "x\0"s + std::string(p - 1, 'a') + "\"";
+    rows.push_back({"quote_after_nul" + at(p), "V:" + value + "\r\n\f\r\n",
+                    csv_line({quoted_field("V")}) + csv_line({quoted_field(value)}), completed(1)});
+}
+
+// Runs of p trimmed bytes at either end of names and values, which puts the
+// first or the last kept byte at position p.
+void add_trim_rows(std::vector<Case>& rows, std::size_t p)
+{
+    const std::string run = trimmed_run(p);
+    const std::string kept = std::string(p, 'x') + "y";
+    rows.push_back({"value_after_run" + at(p), "V:" + run + "7\r\n\f\r\n",
+                    csv_line({quoted_field("V")}) + csv_line({"7"}), completed(1)});
+    rows.push_back({"value_before_run" + at(p), "V:" + kept + run + "\r\n\f\r\n",
+                    csv_line({quoted_field("V")}) + csv_line({quoted_field(kept)}), completed(1)});
+    rows.push_back({"name_after_run" + at(p), run + "N:1\r\n\f\r\n",
+                    csv_line({quoted_field("N")}) + csv_line({"1"}), completed(1)});
+    rows.push_back({"name_before_run" + at(p), kept + run + ":1\r\n\f\r\n",
+                    csv_line({quoted_field(kept)}) + csv_line({"1"}), completed(1)});
+}
+
+// Names of p + 1 bytes and more that differ only in byte p, at their end or
+// before a shared tail, and a name that is a prefix of the others.
+void add_long_name_rows(std::vector<Case>& rows, std::size_t p)
+{
+    const std::string stem(p, 'n');
+    const std::string tail = "_tail_of_9";
+    const std::string names[] = {stem + "a", stem + "b", stem, stem + "a" + tail, stem + "b" + tail};
+    std::string first, second;
+    std::vector<std::string> header, first_record, second_record;
+    for (std::size_t i = 0; i < std::size(names); ++i) {
+        first += names[i] + ":" + std::to_string(i) + "\r\n";
+        second.insert(0, names[i] + ":" + std::to_string(10 + i) + "\r\n");
+        header.push_back(quoted_field(names[i]));
+        first_record.push_back(std::to_string(i));
+        second_record.push_back(std::to_string(10 + i));
+    }
+    rows.push_back({"names_differing_in_byte" + at(p), first + "\f\r\n" + second + "\f\r\n",
+                    csv_line(header) + csv_line(first_record) + csv_line(second_record), completed(2)});
+}
+
+// Line ends at position p of the input: a CR LF, then a lone CR.
+void add_line_end_rows(std::vector<Case>& rows, std::size_t p)
+{
+    const std::string a(p - 2, 'a');
+    const std::string b(p - 2, 'b');
+    rows.push_back({"line_end" + at(p), "A:" + a + "\r\nB:" + b + "\r\f\r\n",
+                    csv_line({quoted_field("A"), quoted_field("B")}) + csv_line({quoted_field(a), quoted_field(b)}), completed(1)});
+}
+
+// Values that together, and one alone, pass the first block of room kept for
+// a document's values; the next document starts small again.
+Case values_past_first_block()
+{
+    const std::string a(40000, 'a'), b(30000, 'b'), c(70000, 'c');
+    return {"values_past_first_block",
+            "A:" + a + "\r\nB:" + b + "\r\nC:" + c + "\r\n\f\r\nA: 1\r\n\f\r\nC:" + c + "\r\nA:" + a +
+                "\r\n\f\r\n",
+            csv_line({quoted_field("A"), quoted_field("B"), quoted_field("C")}) + csv_line({quoted_field(a), quoted_field(b), quoted_field(c)}) +
+                csv_line({"1", "", ""}) + csv_line({quoted_field(a), "", quoted_field(c)}),
+            completed(3)};
+}
+
+std::vector<Case> boundary_cases()
+{
+    std::vector<Case> rows;
+    for (const std::size_t p : boundary_positions) {
+        add_name_byte_rows(rows, p);
+        add_value_byte_rows(rows, p);
+        add_trim_rows(rows, p);
+        add_long_name_rows(rows, p);
+        add_line_end_rows(rows, p);
+    }
+    rows.push_back(values_past_first_block());
+    return rows;
+}
+
+INSTANTIATE_TEST_SUITE_P(BlockBoundaries, Conversion, ::testing::ValuesIn(boundary_cases()),
+                         [](const auto& test) { return test.param.name; });
 
 std::string distinct_names(int count)
 {
