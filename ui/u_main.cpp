@@ -276,17 +276,23 @@ void Tf_main::set_status_processing()
 
 void Tf_main::paint_now()
 {
-    // Painted before returning: the run that follows handles no events until a
-    // box is shown. Pending window-system events go first (user input stays
-    // queued), so the area a just-closed box uncovered is painted too rather
-    // than showing the box's remains while the run lasts. The status controls
+    // All of the window is painted before returning, since the run that
+    // follows only takes paint turns. Pending paint requests go first, so the
+    // area a just-closed box uncovered is painted too. The status controls
     // are repainted themselves because Qt leaves children shown within the
     // same call to its next update request.
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    paint_turns_.take_turn_now();
     repaint();
     for (QWidget* control : {static_cast<QWidget*>(fl_kensu), static_cast<QWidget*>(Panel1),
                              static_cast<QWidget*>(fl_kensu2)})
         control->repaint();
+}
+
+void Tf_main::keep_painted()
+{
+    // The window system asks again whenever a box closes or another window
+    // passes over this one; the run goes on between turns.
+    paint_turns_.take_turn_if_due();
 }
 
 void Tf_main::set_status_count(std::int64_t count)

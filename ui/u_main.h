@@ -3,6 +3,7 @@
 // which the converter shows its progress.
 
 #include "conv_ui.h"
+#include "paint_turns.h"
 
 #include <QByteArray>
 #include <QIcon>
@@ -48,7 +49,8 @@ public:
     void set_status_count(std::int64_t count) override;
     bool confirm(std::string_view text) override;
     void inform(std::string_view text) override;
-    void keep_painted() override {}
+    // Handles pending paint requests, at most once per PaintTurns interval.
+    void keep_painted() override;
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -82,6 +84,7 @@ private:
     BevelPanel* Panel1 = nullptr;
     QLabel* fl_kensu2 = nullptr;
     OpenDialog* OpenDialog1 = nullptr;
+    PaintTurns paint_turns_;
     bool placed_on_screen_ = false;
     bool request_running_ = false;
 };

@@ -8,10 +8,12 @@
 #include "u_main.h"
 
 #include <QAction>
+#include <QElapsedTimer>
 #include <QFontInfo>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QTimer>
 #include <QToolButton>
@@ -27,17 +29,29 @@ QWidget* control(QWidget& window, const QString& name)
     return window.findChild<QWidget*>(name);
 }
 
-// Counts paint events a widget receives.
-class PaintCounter : public QObject {
+// Counts the events of one type a widget receives.
+class EventCounter : public QObject {
 public:
-    int paints = 0;
+    explicit EventCounter(QEvent::Type type = QEvent::Paint) : type_(type) {}
+    int count = 0;
     bool eventFilter(QObject*, QEvent* event) override
     {
-        if (event->type() == QEvent::Paint)
-            ++paints;
+        if (event->type() == type_)
+            ++count;
         return false;
     }
+
+private:
+    QEvent::Type type_;
 };
+
+void post_click(QWidget* widget)
+{
+    const QPointF centre = QRectF(widget->rect()).center();
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease})
+        QCoreApplication::postEvent(widget, new QMouseEvent(type, centre, widget->mapToGlobal(centre),
+                                                            Qt::LeftButton, Qt::LeftButton, Qt::NoModifier));
+}
 
 struct PixelKinds {
     int yellow = 0, black = 0, transparent = 0, other = 0;
@@ -317,12 +331,56 @@ private slots:
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
         QTest::qWait(50);  // the first frame is painted, as long before any conversion
-        PaintCounter caption, count;
+        EventCounter caption, count;
         control(*window, "fl_kensu")->installEventFilter(&caption);
         control(*window, "fl_kensu2")->installEventFilter(&count);
         window->set_status_processing();
-        QVERIFY(caption.paints > 0);
-        QVERIFY(count.paints > 0);
+        QVERIFY(caption.count > 0);
+        QVERIFY(count.count > 0);
+    }
+
+    // During a run the window is painted on request, but nothing the user
+    // asks for is done: no close, no click, no key, no change of the status.
+    void paint_turns_during_a_run_take_no_input()
+    {
+        tomrel32::ConvUi& ui = *window;
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        ui.set_status_processing();
+        QWidget* count_label = control(*window, "fl_kensu2");
+        EventCounter paints, keys(QEvent::KeyPress);
+        count_label->installEventFilter(&paints);
+        window->installEventFilter(&keys);
+        QTest::qSleep(tomrel32::PaintTurns::interval_ms + 10);  // without handling events
+        count_label->update();
+        QCoreApplication::postEvent(window->windowHandle(), new QCloseEvent);  // as the window manager asks
+        post_click(control(*window, "tb_exit"));
+        QCoreApplication::postEvent(window.get(), new QKeyEvent(QEvent::KeyPress, Qt::Key_F4, Qt::AltModifier));
+        ui.keep_painted();
+        QVERIFY(paints.count > 0);
+        QCOMPARE(keys.count, 0);
+        QVERIFY(window->isVisible());
+        QVERIFY(count_label->isVisible());
+        QCOMPARE(window->findChild<QLabel*>(QStringLiteral("fl_kensu2"))->text(), QStringLiteral("処理中"));
+    }
+
+    void paint_turns_are_paced()
+    {
+        tomrel32::ConvUi& ui = *window;
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        QElapsedTimer since_turn;
+        ui.set_status_processing();  // takes a turn
+        since_turn.start();
+        EventCounter paints;
+        window->centralWidget()->installEventFilter(&paints);
+        window->centralWidget()->update();
+        ui.keep_painted();
+        if (since_turn.elapsed() < tomrel32::PaintTurns::interval_ms)  // not held up by a busy machine
+            QCOMPARE(paints.count, 0);
+        QTest::qSleep(tomrel32::PaintTurns::interval_ms + 10);
+        ui.keep_painted();
+        QVERIFY(paints.count > 0);
     }
 
     void drawn_title()
