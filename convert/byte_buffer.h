@@ -1,37 +1,58 @@
 #pragma once
 // A growing byte buffer whose room is not cleared first: memory is touched
 // only where bytes are written, which keeps a line or a value of gigabytes
-// from costing its size again in page faults and resident memory.
+// from costing its size again in page faults and resident memory. It grows
+// by realloc, which moves a large buffer by remapping its pages rather than
+// copying them, so growing one never holds two copies.
 
 #include <algorithm>
 #include <cstddef>
-#include <cstring>
-#include <memory>
+#include <cstdlib>
+#include <new>
+#include <utility>
 
 namespace tomrel32 {
 
 class ByteBuffer {
 public:
-    char* data() { return bytes_.get(); }
-    const char* data() const { return bytes_.get(); }
+    ByteBuffer() = default;
+    ~ByteBuffer() { std::free(bytes_); }
+    ByteBuffer(ByteBuffer&& other) noexcept
+        : bytes_(std::exchange(other.bytes_, nullptr)), capacity_(std::exchange(other.capacity_, 0))
+    {
+    }
+    ByteBuffer& operator=(ByteBuffer&& other) noexcept
+    {
+        ByteBuffer gone(std::move(*this));
+        bytes_ = std::exchange(other.bytes_, nullptr);
+        capacity_ = std::exchange(other.capacity_, 0);
+        return *this;
+    }
+
+    char* data() { return bytes_; }
+    const char* data() const { return bytes_; }
     std::size_t capacity() const { return capacity_; }
 
-    // Makes room for at least size bytes, keeping the first kept ones.
-    // Grows at least twofold, so appending costs linear time.
-    void reserve(std::size_t size, std::size_t kept)
+    // Makes room for at least size bytes, keeping the bytes already there;
+    // throws std::bad_alloc when memory runs out. Grows at least twofold, so
+    // appending costs linear time.
+    void reserve(std::size_t size)
     {
         if (size <= capacity_)
             return;
         const std::size_t grown = std::max(size, 2 * capacity_);
-        auto bytes = std::make_unique_for_overwrite<char[]>(grown);
-        if (kept > 0)
-            std::memcpy(bytes.get(), bytes_.get(), kept);
-        bytes_ = std::move(bytes);
+        void* bytes = std::realloc(bytes_, grown);
+        if (bytes == nullptr)
+            throw std::bad_alloc();
+        bytes_ = static_cast<char*>(bytes);
         capacity_ = grown;
     }
 
+    // Gives all room back.
+    void release() { *this = ByteBuffer(); }
+
 private:
-    std::unique_ptr<char[]> bytes_;
+    char* bytes_ = nullptr;
     std::size_t capacity_ = 0;
 };
 

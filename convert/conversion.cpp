@@ -91,7 +91,13 @@ void write_records(LineReader& lines, const ItemTable& items, CsvWriter& csv)
         }
         std::size_t slot;
         std::string_view value;
-        if (read_item_value(line, items, slot, value))
+        if (!read_item_value(line, items, slot, value))
+            continue;
+        // A large value keeps the room its line was gathered in, so it is
+        // never held twice.
+        if (value.size() >= DocumentValues::own_room_size && lines.is_gathered(line))
+            values.store_in_place(slot, value, lines.take_gathered_line());
+        else
             values.store(slot, value);
     }
 }
@@ -104,6 +110,8 @@ ConversionResult convert_view_text(ByteSource& input, ByteSink& output, ConvUi& 
     CsvWriter csv(output, buffers.write);
     ItemTable items;
 
+    // Pass 1 needs no line past its name.
+    lines.set_gathering(Gathering::through_item_colon);
     switch (learn_item_names(lines, items, ui)) {
     case Pass1Result::cancelled:
         return {ConversionOutcome::cancelled};
@@ -117,6 +125,7 @@ ConversionResult convert_view_text(ByteSource& input, ByteSink& output, ConvUi& 
 
     write_header(items, csv);
     lines.restart();
+    lines.set_gathering(Gathering::item_line_or_separator);
     write_records(lines, items, csv);
     // Every byte reaches the output before the user is told the run is done,
     // so a full disk is reported as an error, never after a success.

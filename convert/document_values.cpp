@@ -1,5 +1,7 @@
 #include "document_values.h"
 
+#include <cstring>
+#include <utility>
 
 #include "byte_text.h"
 #include "uk_fun01.h"
@@ -25,26 +27,81 @@ bool may_be_numeric(std::string_view value, std::string_view decimal_separator)
            (!decimal_separator.empty() && first == decimal_separator.front());
 }
 
+// A number is written bare only when it holds no ',' either: where the
+// decimal separator is a comma, "1,5" is a number, but bare it would split
+// the record's fields.
+bool holds_field_separator(std::string_view value, std::string_view decimal_separator)
+{
+    return decimal_separator.find(',') != std::string_view::npos && value.find(',') != std::string_view::npos;
+}
+
 WrittenForm written_form(std::string_view value, std::string_view decimal_separator)
 {
     const std::size_t special = find_either_in_padded(value, '"', '\0');
     if (special == std::string_view::npos)
-        return may_be_numeric(value, decimal_separator) && is_numeric(value, decimal_separator) ? WrittenForm::bare
-                                                                                                : WrittenForm::quoted;
+        return may_be_numeric(value, decimal_separator) && is_numeric(value, decimal_separator) &&
+                       !holds_field_separator(value, decimal_separator)
+                   ? WrittenForm::bare
+                   : WrittenForm::quoted;
     const std::string_view from_special(value.data() + special, value.size() - special);
     return find_in_padded(from_special, '"') == std::string_view::npos ? WrittenForm::quoted
                                                                        : WrittenForm::quoted_with_quotes;
 }
 
+// Doubles every '"' of the size bytes at text, in place: the room after them
+// holds the added bytes. Works from the end, so no byte is overwritten
+// before it has moved.
+void double_quotes_in_place(char* text, std::size_t size, std::size_t quotes)
+{
+    std::size_t read_end = size;
+    std::size_t write_end = size + quotes;
+    while (write_end > read_end) {
+        const std::size_t run_start = std::string_view(text, read_end).rfind('"');
+        const std::size_t run = read_end - run_start;  // the quote and what follows it
+        std::memmove(text + write_end - run, text + run_start, run);
+        write_end -= run;
+        text[--write_end] = '"';
+        read_end = run_start;
+    }
+}
+
 } // namespace
 
 DocumentValues::DocumentValues(std::size_t item_count, std::string_view decimal_separator)
-    : decimal_separator_(decimal_separator), fields_(item_count)
+    : decimal_separator_(decimal_separator), fields_(item_count), own_rooms_(item_count)
 {
 }
 
 void DocumentValues::store(std::size_t slot, std::string_view value)
 {
+    forget(slot);
+    if (value.size() < own_room_size)
+        store_in_arena(slot, value);
+    else
+        store_in_own_room(slot, value);
+}
+
+// The slot's field gives up its room: a large one at once, a small one when
+// the arena is next compacted.
+void DocumentValues::forget(std::size_t slot)
+{
+    Field& field = fields_[slot];
+    if (field.size == 0)
+        return;
+    if (field.own_room) {
+        own_live_ -= field.size;
+        own_rooms_[slot].release();
+    } else {
+        arena_live_ -= field.size;
+        arena_replaced_ += field.size;
+    }
+    field = {};
+}
+
+void DocumentValues::store_in_arena(std::size_t slot, std::string_view value)
+{
+    if (arena_replaced_ > arena_live_ + replaced_slack)
+        compact_arena();
     char* start;
     char* end;
     switch (written_form(value, decimal_separator_)) {
@@ -64,15 +121,72 @@ void DocumentValues::store(std::size_t slot, std::string_view value)
         break;
     }
     arena_.commit(end);
-    fields_[slot] = {start, static_cast<std::size_t>(end - start)};
+    const auto size = static_cast<std::size_t>(end - start);
+    fields_[slot] = {start, size, false};
+    arena_live_ += size;
 }
 
-std::size_t DocumentValues::record_size() const
+// Moves the fields in use to a fresh arena, leaving the replaced ones behind.
+void DocumentValues::compact_arena()
 {
-    // Stored forms no longer in use (an item given twice) are counted too,
-    // which only makes the room asked for larger.
-    return arena_.stored() + fields_.size() + 1;
+    ValueArena fresh;
+    for (Field& field : fields_) {
+        if (field.size == 0 || field.own_room)
+            continue;
+        char* to = fresh.room_for(field.size);
+        fresh.commit(copy_padded(to, field.data, field.size));
+        field.data = to;
+    }
+    arena_ = std::move(fresh);
+    arena_replaced_ = 0;
 }
+
+void DocumentValues::store_in_own_room(std::size_t slot, std::string_view value)
+{
+    // One byte before the value, for an opening quote made in place.
+    ByteBuffer room;
+    room.reserve(1 + value.size() + line_padding);
+    std::memcpy(room.data() + 1, value.data(), value.size());
+    const std::string_view copied(room.data() + 1, value.size());
+    store_in_place(slot, copied, std::move(room));
+}
+
+void DocumentValues::store_in_place(std::size_t slot, std::string_view value, ByteBuffer room)
+{
+    forget(slot);
+    // The value follows at least one byte of its room (the ':' of its line,
+    // or the byte kept for it), which becomes the opening quote.
+    const auto offset = static_cast<std::size_t>(value.data() - room.data());
+    switch (written_form(value, decimal_separator_)) {
+    case WrittenForm::bare:
+        return keep_own_room(slot, std::move(room), value.data(), value.size());
+    case WrittenForm::quoted: {
+        room.reserve(offset + value.size() + 1 + line_padding);
+        char* text = room.data() + offset;
+        text[-1] = '"';
+        text[value.size()] = '"';
+        return keep_own_room(slot, std::move(room), text - 1, value.size() + 2);
+    }
+    case WrittenForm::quoted_with_quotes: {
+        const std::size_t quoted = quoted_size(value);
+        room.reserve(offset - 1 + quoted + line_padding);
+        char* text = room.data() + offset;
+        double_quotes_in_place(text, value.size(), quoted - 2 - value.size());
+        text[-1] = '"';
+        text[quoted - 2] = '"';
+        return keep_own_room(slot, std::move(room), text - 1, quoted);
+    }
+    }
+}
+
+void DocumentValues::keep_own_room(std::size_t slot, ByteBuffer room, const char* data, std::size_t size)
+{
+    own_rooms_[slot] = std::move(room);
+    fields_[slot] = {data, size, true};
+    own_live_ += size;
+}
+
+std::size_t DocumentValues::record_size() const { return arena_live_ + own_live_ + fields_.size() + 1; }
 
 // Each field followed by ',', the last one by CR LF instead.
 char* DocumentValues::write_fields(char* out)
@@ -98,6 +212,13 @@ void DocumentValues::write_fields_one_by_one(CsvWriter& csv)
     csv.end_line();
 }
 
+void DocumentValues::release_own_rooms()
+{
+    for (ByteBuffer& room : own_rooms_)
+        room.release();
+    own_live_ = 0;
+}
+
 void DocumentValues::write_record(CsvWriter& csv)
 {
     // A record that fits the writer's buffer is written there in place.
@@ -106,6 +227,9 @@ void DocumentValues::write_record(CsvWriter& csv)
     else
         write_fields_one_by_one(csv);
     arena_.clear();
+    arena_live_ = arena_replaced_ = 0;
+    if (own_live_ > 0)
+        release_own_rooms();
 }
 
 } // namespace tomrel32

@@ -6,14 +6,22 @@
 #include <string_view>
 #include <vector>
 
+#include "byte_buffer.h"
 #include "byte_text.h"
 #include "csv_writer.h"
 #include "value_arena.h"
 
 namespace tomrel32 {
 
+// Memory follows what the record still needs: a value given again in the
+// same document gives up the room of the one it replaces (small ones when
+// the arena is compacted, large ones at once), and a large value is never
+// held twice.
 class DocumentValues {
 public:
+    // Values at least this long get room of their own, outside the arena.
+    static constexpr std::size_t own_room_size = std::size_t{1} << 20;
+
     // item_count is at least 1; decimal_separator outlives the object.
     DocumentValues(std::size_t item_count, std::string_view decimal_separator);
 
@@ -21,6 +29,9 @@ public:
     // slot's field in its written form, in place of one given earlier in the
     // document.
     void store(std::size_t slot, std::string_view value);
+    // store, for a value that lies inside room (a gathered line, followed by
+    // its padding): the written form is made there in place, without a copy.
+    void store_in_place(std::size_t slot, std::string_view value, ByteBuffer room);
     // Writes every slot's field in table order, empty where the document gave
     // none, then starts the next document.
     void write_record(CsvWriter& csv);
@@ -28,20 +39,35 @@ public:
 private:
     // Empty fields point here: a copy reads line_padding bytes.
     static constexpr char no_bytes[line_padding] = {};
+    // Bytes of replaced values the arena may hold beyond those in use before
+    // it is compacted.
+    static constexpr std::size_t replaced_slack = std::size_t{4} << 20;
 
     struct Field {
         const char* data = no_bytes;
         std::size_t size = 0;  // 0: no value
+        bool own_room = false;  // in own_rooms_, not in the arena
     };
 
+    void forget(std::size_t slot);
+    void store_in_arena(std::size_t slot, std::string_view value);
+    void store_in_own_room(std::size_t slot, std::string_view value);
+    void keep_own_room(std::size_t slot, ByteBuffer room, const char* data, std::size_t size);
+    void compact_arena();
     std::size_t record_size() const;
     char* write_fields(char* out);
     void write_fields_one_by_one(CsvWriter& csv);
+    void release_own_rooms();
 
     std::string_view decimal_separator_;
     std::vector<Field> fields_;
-    // The fields' written forms, in the order they came.
+    // The small fields' written forms, in the order they came.
     ValueArena arena_;
+    std::size_t arena_live_ = 0;      // bytes of the arena that fields use
+    std::size_t arena_replaced_ = 0;  // bytes of the arena that no field uses any more
+    // Room of the large fields, by slot.
+    std::vector<ByteBuffer> own_rooms_;
+    std::size_t own_live_ = 0;
 };
 
 } // namespace tomrel32

@@ -15,7 +15,7 @@ constexpr char ctrl_z = '\x1a';
 // padding; out has room for one position per byte and a block more.
 // Processors with population count and bit scan instructions get a copy of
 // their own, chosen when the program starts.
-#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__)
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__) && !defined(TOMREL32_PORTABLE)
 __attribute__((target_clones("arch=x86-64-v3", "default")))
 #endif
 std::uint32_t* index_line_ends(const char* data, std::size_t size, std::uint32_t* out)
@@ -73,9 +73,44 @@ void LineReader::index_breaks()
     next_break_ = 0;
 }
 
+ByteBuffer LineReader::take_gathered_line()
+{
+    spanning_size_ = 0;
+    return std::move(spanning_line_);
+}
+
+void LineReader::start_spanning()
+{
+    if (spanning_line_.capacity() > kept_spanning_room)
+        spanning_line_.release();
+    spanning_size_ = 0;
+    span_state_ = gathering_ == Gathering::whole_line ? SpanState::keeping : SpanState::undecided;
+}
+
+// Appends the next piece of a spanning line, as far as the gathering needs
+// it. bytes lie in the read buffer, so they are padded.
+void LineReader::gather(const char* bytes, std::size_t size)
+{
+    if (span_state_ == SpanState::skipping)
+        return;
+    if (span_state_ == SpanState::undecided && size > 0) {
+        if (gathering_ == Gathering::item_line_or_separator && spanning_size_ == 0 && bytes[0] == '\f') {
+            size = 1;
+            span_state_ = SpanState::skipping;
+        } else if (const std::size_t hit = find_either_in_padded({bytes, size}, ':', '\0');
+                   hit != std::string_view::npos) {
+            const bool whole_item = gathering_ == Gathering::item_line_or_separator && bytes[hit] == ':';
+            span_state_ = whole_item ? SpanState::keeping : SpanState::skipping;
+            if (!whole_item)
+                size = hit + 1;
+        }
+    }
+    append_to_spanning(bytes, size);
+}
+
 void LineReader::append_to_spanning(const char* bytes, std::size_t size)
 {
-    spanning_line_.reserve(spanning_size_ + size + line_padding, spanning_size_);
+    spanning_line_.reserve(spanning_size_ + size + line_padding);
     std::memcpy(spanning_line_.data() + spanning_size_, bytes, size);
     spanning_size_ += size;
 }
@@ -112,8 +147,8 @@ bool LineReader::next_across_fills(std::string_view& line)
         const char* start = buffer_.data() + pos_;
         if (next_break_ == break_count_) {
             if (!spanning)
-                spanning_size_ = 0;
-            append_to_spanning(start, end_ - pos_);
+                start_spanning();
+            gather(start, end_ - pos_);
             spanning = true;
             pos_ = end_;
             continue;
@@ -124,7 +159,7 @@ bool LineReader::next_across_fills(std::string_view& line)
         if (!spanning) {
             line = std::string_view(start, length);
         } else {
-            append_to_spanning(start, length);
+            gather(start, length);
             line = std::string_view(spanning_line_.data(), spanning_size_);
         }
         return true;

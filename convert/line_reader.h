@@ -13,12 +13,24 @@
 
 namespace tomrel32 {
 
+// How much of a line that spans buffer fills is gathered; the rest of it
+// streams past unread, so a line that can give nothing costs no memory.
+enum class Gathering {
+    whole_line,
+    // Up to its first ':' or NUL byte, included: all the name search needs.
+    through_item_colon,
+    // A separator line's first byte; a line whose first NUL comes before any
+    // ':' up to that NUL; an item line whole.
+    item_line_or_separator,
+};
+
 // Line rules: a CR ends a line and an LF directly after it belongs to the same
 // break; a lone LF is an ordinary byte of the line. The last line needs no
 // break. A Ctrl-Z ends the input, in the middle of a line too. Lines have no
-// length limit: a line that spans buffer fills is gathered in one reused
-// buffer, every other line is handed out straight from the read buffer. Every
-// line is followed by line_padding readable bytes (byte_text.h).
+// length limit: a line that spans buffer fills is gathered, as far as the
+// Gathering asks, in one reused buffer; every other line is handed out
+// straight from the read buffer. Every line is followed by line_padding
+// readable bytes (byte_text.h).
 class LineReader {
 public:
     static constexpr std::size_t default_buffer_size = std::size_t{1} << 20;
@@ -42,12 +54,22 @@ public:
 
     // Starts again from the first byte of the input.
     void restart();
+    // How the lines from the next one on are gathered; whole_line at first.
+    void set_gathering(Gathering gathering) { gathering_ = gathering; }
+
+    // Whether line, the last one handed out, was gathered across fills.
+    bool is_gathered(std::string_view line) const { return line.data() == spanning_line_.data(); }
+    // The room of the gathered line, given up to the caller: the line's view
+    // stays valid in it, followed by its padding.
+    ByteBuffer take_gathered_line();
 
 private:
     bool next_across_fills(std::string_view& line);
     bool fill();
     void index_breaks();
     void skip_lf_after_cr();
+    void start_spanning();
+    void gather(const char* bytes, std::size_t size);
     void append_to_spanning(const char* bytes, std::size_t size);
 
     // The buffer is indexed in blocks that may reach past the last byte read.
@@ -70,8 +92,15 @@ private:
     // ends the fill, which next_across_fills takes.
     std::size_t ready_breaks_ = 0;
     std::size_t next_break_ = 0;  // the first CR at or after pos_
+    // Room kept for gathering between lines; a larger room is given back when
+    // the next spanning line starts.
+    static constexpr std::size_t kept_spanning_room = std::size_t{16} << 20;
+    enum class SpanState { undecided, keeping, skipping };
+
     ByteBuffer spanning_line_;  // padded like the read buffer
     std::size_t spanning_size_ = 0;
+    Gathering gathering_ = Gathering::whole_line;
+    SpanState span_state_ = SpanState::undecided;
 };
 
 } // namespace tomrel32

@@ -1,0 +1,137 @@
+// A document's values: large ones kept in room of their own (made in place
+// in the line they came in, or copied), values given again many times, and
+// numbers that hold the field separator.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+
+#include "conversion.h"
+#include "csv_writer.h"
+#include "document_values.h"
+#include "memory_stream.h"
+#include "recording_ui.h"
+
+namespace tomrel32 {
+namespace {
+
+using testing::MemorySink;
+using testing::MemorySource;
+using testing::RecordingUi;
+
+constexpr std::size_t large = DocumentValues::own_room_size;
+
+std::string quoted_form(std::string_view text)
+{
+    std::string field = "\"";
+    for (const char c : text) {
+        field += c;
+        if (c == '"')
+            field += '"';
+    }
+    return field + "\"";
+}
+
+std::string convert(const std::string& input, ConversionBuffers buffers)
+{
+    MemorySource source(input);
+    MemorySink sink;
+    RecordingUi ui;
+    convert_view_text(source, sink, ui, buffers);
+    return sink.bytes;
+}
+
+// Read buffers that gather a large value's line (tiny and default) and one
+// that holds it whole, so it is copied.
+const ConversionBuffers buffer_sizes[] = {{}, {5, 3}, {4 * large, 1 << 16}};
+
+struct LargeValue {
+    const char* name;
+    std::string value;    // as the line gives it, before trimming
+    std::string written;  // its field in the record
+};
+
+std::ostream& operator<<(std::ostream& os, const LargeValue& row) { return os << row.name; }
+
+const std::string text(large + 7, 'x');
+const std::string zeros(large, '0');
+// '"' first, last and in the middle.
+std::string with_quotes()
+{
+    std::string value(large + 4, 'q');
+    value.front() = value.back() = value[large / 2] = value[large / 2 + 1] = '"';
+    return value;
+}
+const std::string quotes = with_quotes();
+
+const LargeValue large_values[] = {
+    {"number_bare", zeros, zeros},
+    {"text_quoted", text, quoted_form(text)},
+    {"quotes_doubled_at_start_middle_and_end", quotes, quoted_form(quotes)},
+    {"trimmed_at_both_ends", " \t\x01" + text + "\x1f  ", quoted_form(text)},
+    {"nul_inside_quoted", text + std::string(1, '\0') + "1", quoted_form(text + std::string(1, '\0') + "1")},
+};
+
+class LargeValues : public ::testing::TestWithParam<LargeValue> {};
+
+TEST_P(LargeValues, AreWrittenInTheirFormAloneAndWhenGivenAgain)
+{
+    const LargeValue& row = GetParam();
+    const std::string alone = "A: " + row.value + "\r\nB: 1\r\n\f\r\n";
+    const std::string replacing_large = "A: " + text + "\r\nA: " + row.value + "\r\n\f\r\n";
+    const std::string replaced_by_small = "A: " + row.value + "\r\nA: 2\r\n\fB: 3\r\nA:" + row.value + "\r\n\f\r\n";
+    for (const ConversionBuffers buffers : buffer_sizes) {
+        SCOPED_TRACE("read buffer " + std::to_string(buffers.read));
+        EXPECT_EQ(convert(alone, buffers), "\"A\",\"B\"\r\n" + row.written + ",1\r\n");
+        EXPECT_EQ(convert(replacing_large, buffers), "\"A\"\r\n" + row.written + "\r\n");
+        EXPECT_EQ(convert(replaced_by_small, buffers), "\"A\",\"B\"\r\n2,\r\n" + row.written + ",\r\n");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Forms, LargeValues, ::testing::ValuesIn(large_values),
+                         [](const auto& test) { return std::string(test.param.name); });
+
+// Enough values given again without a separator line that the room of the
+// replaced ones is reclaimed several times; the last of each wins.
+TEST(DocumentValues, ValuesGivenAgainManyTimesKeepTheLastOne)
+{
+    std::string input;
+    for (int i = 0; i < 600000; ++i)
+        input += "A: " + std::to_string(i) + "\r\nB: text " + std::to_string(i) + "\r\n";
+    input += "C: 7\r\n\f\r\nB: z\r\n\f\r\n";
+    for (const ConversionBuffers buffers : {ConversionBuffers{}, ConversionBuffers{7, 5}})
+        EXPECT_EQ(convert(input, buffers), "\"A\",\"B\",\"C\"\r\n599999,\"text 599999\",7\r\n,\"z\",\r\n");
+}
+
+std::string record_of(std::string_view decimal_separator, std::string_view value)
+{
+    MemorySink sink;
+    CsvWriter csv(sink);
+    DocumentValues values(1, decimal_separator);
+    const std::string padded = std::string(value) + std::string(line_padding, '\0');
+    values.store(0, std::string_view(padded.data(), value.size()));
+    values.write_record(csv);
+    csv.flush();
+    return sink.bytes;
+}
+
+// Where the decimal separator is a comma, a number may hold one; bare, it
+// would split the record.
+TEST(DocumentValues, NumbersHoldingTheFieldSeparatorAreQuoted)
+{
+    struct Row {
+        std::string_view separator, value, record;
+    };
+    const Row rows[] = {
+        {",", "3,5", "\"3,5\"\r\n"},  {",", "1,200", "\"1,200\"\r\n"}, {",", "12", "12\r\n"},
+        {",", "3.5", "\"3.5\"\r\n"},  {".", "3.5", "3.5\r\n"},         {".", "1,200", "\"1,200\"\r\n"},
+        {",", ",", "\",\"\r\n"},      {",", "-,5e3", "\"-,5e3\"\r\n"},
+    };
+    for (const Row& row : rows)
+        EXPECT_EQ(record_of(row.separator, row.value), row.record)
+            << "separator " << row.separator << ", value " << row.value;
+}
+
+} // namespace
+} // namespace tomrel32
