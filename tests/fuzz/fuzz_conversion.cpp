@@ -4,8 +4,8 @@
 // - one record line per separator line read, each with item_count fields;
 // - a value equals the trimmed value of the last non-empty line for that item
 //   in that document, and is empty when there was none;
-// - a value is bare exactly when it holds no NUL byte and is_numeric accepts
-//   it; every other value, and every name, is quoted;
+// - a value is bare exactly when it holds no NUL byte and no ',' and
+//   is_numeric accepts it; every other value, and every name, is quoted;
 // - the user is told the same outcome as the model, and the bytes do not
 //   depend on the buffer sizes.
 //
@@ -241,7 +241,8 @@ void check_against_model(const Model& model, const std::string& csv, const std::
                 continue;
             }
             check(field.text == *value);
-            const bool bare = value->find('\0') == std::string_view::npos && tomrel32::is_numeric(*value);
+            const bool bare = value->find_first_of(std::string_view(",\0", 2)) == std::string_view::npos &&
+                              tomrel32::is_numeric(*value);
             check(field.quoted != bare);
         }
     }

@@ -246,7 +246,7 @@ class ReadBack(unittest.TestCase):
         self.assertTrue(all(quoted for _, quoted in tokens[0]), "names are always quoted")
         for record, row in zip(records, tokens[1:]):
             for value, (_, quoted) in zip(record, row):
-                bare = value is not None and b"\0" not in value and is_numeric(value)
+                bare = value is not None and b"\0" not in value and b"," not in value and is_numeric(value)
                 self.assertEqual(quoted, value is not None and not bare, value)
 
 
