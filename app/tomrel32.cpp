@@ -2,6 +2,7 @@
 // the message loop until that window is closed. No command line is read.
 
 #include "application.h"
+#include "standard_streams.h"
 #include "u_about.h"
 #include "u_main.h"
 
@@ -11,6 +12,8 @@
 
 int main(int argc, char* argv[])
 {
+    if (!tomrel32::open_standard_streams())  // before any file can take their numbers
+        return 1;
     tomrel32::Application application(argc, argv);
     application.set_help_file(QStringLiteral("Tomrel32.hlp"));
     application.setApplicationName(QStringLiteral("TomRel32"));

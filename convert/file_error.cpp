@@ -1,39 +1,23 @@
 #include "file_error.h"
 
 #include <cerrno>
+#include <utility>
 
 namespace tomrel32 {
 
-namespace {
+FileError::FileError(int number, std::string path)
+    : std::runtime_error(file_error_text(number)), number_(number), path_(std::move(path))
+{
+}
 
-// System error numbers the user is shown; those with texts of their own are
-// the ones the file layer's Japanese edition names.
-enum SystemError : int {
-    file_not_found = 2,
-    path_not_found = 3,
-    too_many_open_files = 4,
-    access_denied = 5,
-    invalid_handle = 6,
-    not_enough_memory = 8,
-    not_ready = 21,
-    seek_error = 25,
-    write_fault = 29,
-    read_fault = 30,
-    general_failure = 31,
-    sharing_violation = 32,
-    sharing_buffer_exceeded = 36,
-    file_exists = 80,
-    read_past_end = 100,
-    disk_full = 101,
-    not_numeric = 106,
-    broken_pipe = 109,
-    file_too_large = 223,
-    cant_resolve_filename = 1921,
-};
-
-} // namespace
-
-FileError::FileError(int number) : std::runtime_error(file_error_text(number)), number_(number) {}
+std::string with_error_number(std::string_view format, int number)
+{
+    std::string text(format);
+    const auto at = text.find("%d");
+    if (at != std::string::npos)
+        text.replace(at, 2, std::to_string(number));
+    return text;
+}
 
 std::string file_error_text(int number)
 {
@@ -43,9 +27,11 @@ std::string file_error_text(int number)
     case too_many_open_files: return "オープンしたファイルが多すぎます";
     case access_denied: return "ファイルへのアクセスが拒否されました";
     case read_past_end: return "ファイルの末尾以降を読み込みました";
-    case disk_full: return "ディスクがいっぱいです";
+    case disk_full:
+    case handle_disk_full:
+    case system_disk_full: return "ディスクがいっぱいです";
     case not_numeric: return "入力値が数値ではありません";
-    default: return "I/O エラー (" + std::to_string(number) + ")";
+    default: return with_error_number(generic_file_error_format, number);
     }
 }
 
@@ -65,7 +51,10 @@ int file_error_number(int posix_errno, IoDirection direction)
     case EROFS:
     case EISDIR: return access_denied;
     case ENOSPC:
-    case EDQUOT: return disk_full;
+#ifdef EDQUOT  // not in every C library (Windows has no quotas of this kind)
+    case EDQUOT:
+#endif
+        return disk_full;
     case EIO:
         switch (direction) {
         case IoDirection::read: return read_fault;

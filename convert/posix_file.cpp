@@ -12,11 +12,9 @@ namespace tomrel32 {
 
 namespace {
 
-constexpr int sharing_violation = 32;
-
-[[noreturn]] void raise_errno(IoDirection direction)
+[[noreturn]] void raise_errno(IoDirection direction, const std::string& path)
 {
-    throw FileError(file_error_number(errno, direction));
+    throw FileError(file_error_number(errno, direction), path);
 }
 
 void close_quietly(int fd)
@@ -26,10 +24,10 @@ void close_quietly(int fd)
 }
 
 // Callers work the number out from errno before this closes the descriptor.
-[[noreturn]] void close_and_raise(int fd, int number)
+[[noreturn]] void close_and_raise(int fd, int number, const std::string& path)
 {
     ::close(fd);
-    throw FileError(number);
+    throw FileError(number, path);
 }
 
 // Whole-file advisory lock on the open file description. Programs that lock
@@ -50,19 +48,30 @@ int open_without_waiting(const std::string& path, int flags)
 {
     const int fd = ::open(path.c_str(), flags | O_NONBLOCK | O_CLOEXEC, 0666);
     if (fd < 0)
-        raise_errno(IoDirection::open);
+        raise_errno(IoDirection::open, path);
     const int status = ::fcntl(fd, F_GETFL);
     if (status < 0 || ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK) < 0)
-        close_and_raise(fd, file_error_number(errno, IoDirection::open));
+        close_and_raise(fd, file_error_number(errno, IoDirection::open), path);
     return fd;
 }
 
-struct stat stat_or_raise(int fd)
+struct stat stat_or_raise(int fd, const std::string& path)
 {
     struct stat info {};
     if (::fstat(fd, &info) != 0)
-        close_and_raise(fd, file_error_number(errno, IoDirection::open));
+        close_and_raise(fd, file_error_number(errno, IoDirection::open), path);
     return info;
+}
+
+int open_flags(OutputMode mode)
+{
+    switch (mode) {
+    case OutputMode::create_new:
+        return O_WRONLY | O_CREAT | O_EXCL;
+    case OutputMode::open_or_create:
+        break;
+    }
+    return O_WRONLY | O_CREAT;
 }
 
 } // namespace
@@ -73,67 +82,66 @@ bool is_existing_file(const std::string& path)
     return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
-InputFile::InputFile(const std::string& path)
+InputFile::InputFile(const std::string& path) : path_(path)
 {
     const int fd = open_without_waiting(path, O_RDONLY);
-    const struct stat info = stat_or_raise(fd);
+    const struct stat info = stat_or_raise(fd, path);
     // Both passes read from the start, so the input must be a regular file:
     // a folder, FIFO or device is refused at once rather than hanging.
     if (!S_ISREG(info.st_mode))
-        close_and_raise(fd, file_error_number(S_ISDIR(info.st_mode) ? EISDIR : EACCES, IoDirection::open));
+        close_and_raise(fd, file_error_number(S_ISDIR(info.st_mode) ? EISDIR : EACCES, IoDirection::open), path);
     if (!lock_whole_file(fd, F_RDLCK))
-        close_and_raise(fd, sharing_violation);
-    fd_ = fd;
-    device_ = info.st_dev;
-    inode_ = info.st_ino;
+        close_and_raise(fd, sharing_violation, path);
+    file_ = fd;
+    identity_ = {info.st_dev, info.st_ino};
 }
 
-InputFile::~InputFile() { close_quietly(fd_); }
+InputFile::~InputFile() { close_quietly(file_); }
 
 std::size_t InputFile::read(char* buffer, std::size_t capacity)
 {
     for (;;) {
-        const ssize_t got = ::read(fd_, buffer, capacity);
+        const ssize_t got = ::read(file_, buffer, capacity);
         if (got >= 0)
             return static_cast<std::size_t>(got);
         if (errno != EINTR)
-            raise_errno(IoDirection::read);
+            raise_errno(IoDirection::read, path_);
     }
 }
 
 void InputFile::rewind()
 {
-    if (::lseek(fd_, 0, SEEK_SET) < 0)
-        raise_errno(IoDirection::read);
+    if (::lseek(file_, 0, SEEK_SET) < 0)
+        raise_errno(IoDirection::read, path_);
 }
 
-OutputFile::OutputFile(const std::string& path, const InputFile& input)
+OutputFile::OutputFile(const std::string& path, const InputFile& input, OutputMode mode) : path_(path)
 {
-    const int fd = open_without_waiting(path, O_WRONLY | O_CREAT);
-    const struct stat info = stat_or_raise(fd);
-    if (info.st_dev == input.device() && info.st_ino == input.inode())
-        close_and_raise(fd, sharing_violation);
+    const int fd = open_without_waiting(path, open_flags(mode));
+    const struct stat info = stat_or_raise(fd, path);
+    if (FileIdentity{info.st_dev, info.st_ino} == input.identity())
+        close_and_raise(fd, sharing_violation, path);
     // Devices such as /dev/null are written as they are; only a regular file
     // is locked and emptied.
     if (S_ISREG(info.st_mode)) {
         if (!lock_whole_file(fd, F_WRLCK))
-            close_and_raise(fd, sharing_violation);
+            close_and_raise(fd, sharing_violation, path);
         if (::ftruncate(fd, 0) != 0)
-            close_and_raise(fd, file_error_number(errno, IoDirection::write));
+            close_and_raise(fd, file_error_number(errno, IoDirection::write), path);
     }
-    fd_ = fd;
+    file_ = fd;
 }
 
-OutputFile::~OutputFile() { close_quietly(fd_); }
+OutputFile::~OutputFile() { close_quietly(file_); }
 
 void OutputFile::write(const char* data, std::size_t size)
 {
     while (size > 0) {
-        const ssize_t written = ::write(fd_, data, size);
+        const ssize_t written = ::write(file_, data, size);
         if (written < 0) {
             if (errno == EINTR)
                 continue;
-            raise_errno(IoDirection::write);
+            raise_errno(IoDirection::write, path_);
         }
         data += written;
         size -= static_cast<std::size_t>(written);
@@ -142,10 +150,10 @@ void OutputFile::write(const char* data, std::size_t size)
 
 void OutputFile::close()
 {
-    const int fd = fd_;
-    fd_ = -1;
+    const int fd = file_;
+    file_ = no_native_file;
     if (::close(fd) != 0 && errno != EINTR)
-        raise_errno(IoDirection::write);
+        raise_errno(IoDirection::write, path_);
 }
 
 } // namespace tomrel32

@@ -1,15 +1,31 @@
 #pragma once
-// The file layer on POSIX: the converter's input and output files. Every
-// failure is raised as FileError; destructors close quietly, so a run that
-// fails closes both files and reports only the error that stopped it.
+// The file layer: the converter's input and output files, on POSIX
+// (posix_file.cpp) or on Windows (win32_file.cpp). Every failure is raised
+// as FileError; destructors close quietly, so a run that fails closes both
+// files and reports only the error that stopped it.
 
-#include <sys/types.h>
-
+#include <cstdint>
 #include <string>
 
 #include "byte_stream.h"
 
 namespace tomrel32 {
+
+#ifdef _WIN32
+using NativeFile = void*;  // a HANDLE, without bringing windows.h in here
+inline constexpr NativeFile no_native_file = nullptr;
+#else
+using NativeFile = int;  // a file descriptor
+inline constexpr NativeFile no_native_file = -1;
+#endif
+
+// Which file an open file is, whatever name it was opened by: a device and an
+// inode on POSIX, a volume serial number and a file index on Windows.
+struct FileIdentity {
+    std::uint64_t volume = 0;
+    std::uint64_t file = 0;
+    bool operator==(const FileIdentity&) const = default;
+};
 
 // True when path (bytes) names a regular file, following links; a folder, a
 // dangling link or anything that cannot be looked at is no existing file.
@@ -28,13 +44,19 @@ public:
     void rewind() override;
 
     // The file's identity, to tell whether an output path names this same file.
-    dev_t device() const { return device_; }
-    ino_t inode() const { return inode_; }
+    FileIdentity identity() const { return identity_; }
 
 private:
-    int fd_ = -1;
-    dev_t device_ = 0;
-    ino_t inode_ = 0;
+    std::string path_;  // named in the errors of later reads
+    NativeFile file_ = no_native_file;
+    FileIdentity identity_;
+};
+
+// How the output may meet a path that is already there.
+enum class OutputMode {
+    open_or_create,  // an existing file is written over
+    create_new,      // anything already there (file, folder, device, FIFO,
+                     // even a dangling link) fails with error 80, untouched
 };
 
 class OutputFile final : public ByteSink {
@@ -42,7 +64,7 @@ public:
     // Opens or creates path without truncating it. When it is the open input
     // itself (by any name, links included) or another writer holds it, fails
     // with error 32 and leaves it untouched; only then is it emptied.
-    OutputFile(const std::string& path, const InputFile& input);
+    OutputFile(const std::string& path, const InputFile& input, OutputMode mode = OutputMode::open_or_create);
     ~OutputFile() override;
     OutputFile(const OutputFile&) = delete;
     OutputFile& operator=(const OutputFile&) = delete;
@@ -52,7 +74,8 @@ public:
     void close();
 
 private:
-    int fd_ = -1;
+    std::string path_;  // named in the errors of writes and the close
+    NativeFile file_ = no_native_file;
 };
 
 } // namespace tomrel32

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <filesystem>
 #include <string>
+#include <utility>
 
 #include "file_error.h"
 #include "file_fixture.h"
@@ -140,6 +141,54 @@ TEST_F(FileLayer, ExistingFileMeansARegularFileFollowingLinks)
     EXPECT_FALSE(is_existing_file((dir / "folder").string()));
     EXPECT_FALSE(is_existing_file((dir / "dangling").string()));
     EXPECT_FALSE(is_existing_file((dir / "nothing").string()));
+}
+
+// The number and the path of the file error that opening output raises.
+std::pair<int, std::string> create_new_error(const fs::path& input, const fs::path& output)
+{
+    try {
+        const InputFile in(input.string());
+        OutputFile out(output.string(), in, OutputMode::create_new);
+        out.close();
+    } catch (const FileError& e) {
+        return {e.number(), e.path()};
+    }
+    return {0, {}};
+}
+
+TEST_F(FileLayer, CreateNewRefusesAnythingAlreadyThereUntouched)
+{
+    write_bytes(dir / "file", "kept");
+    fs::create_directory(dir / "folder");
+    fs::create_symlink(dir / "gone", dir / "dangling");
+    ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
+    for (const fs::path& there : {dir / "file", dir / "folder", dir / "dangling", dir / "fifo",
+                                  fs::path("/dev/null"), input}) {
+        SCOPED_TRACE(there.string());
+        EXPECT_EQ(create_new_error(input, there), std::make_pair(int{file_exists}, there.string()));
+    }
+    EXPECT_EQ(read_bytes(dir / "file"), "kept");
+    EXPECT_FALSE(fs::exists(dir / "gone"));
+    EXPECT_EQ(read_bytes(input), sample);
+    EXPECT_EQ(create_new_error(input, output), std::make_pair(0, std::string()));
+    EXPECT_TRUE(fs::is_regular_file(output));
+}
+
+TEST_F(FileLayer, ErrorsNameTheFileTheyConcern)
+{
+    const fs::path absent = dir / "absent.txt";
+    const fs::path no_folder = dir / "no" / "x.CSV";
+    EXPECT_EQ(create_new_error(absent, output), std::make_pair(int{file_not_found}, absent.string()));
+    EXPECT_EQ(create_new_error(input, no_folder), std::make_pair(int{file_not_found}, no_folder.string()));
+    if (fs::exists("/dev/full")) {
+        try {
+            conv_csv(input.string(), "/dev/full", ui);
+            ADD_FAILURE() << "no error";
+        } catch (const FileError& e) {
+            EXPECT_EQ(e.path(), "/dev/full");
+            EXPECT_EQ(std::string(e.what()), "ディスクがいっぱいです");  // the window shows the text alone
+        }
+    }
 }
 
 struct ErrnoCase {

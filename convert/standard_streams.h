@@ -1,0 +1,13 @@
+#pragma once
+// The standard streams of a process that may have been started with some of
+// them closed.
+
+namespace tomrel32 {
+
+// Makes sure descriptors 0, 1 and 2 are open, on the null device where one was
+// closed, so no file the program opens later takes a standard stream's number
+// (and messages meant for standard error never land in a CSV file). Call it
+// first in main; false when a closed one could not be filled.
+[[nodiscard]] bool open_standard_streams();
+
+} // namespace tomrel32
