@@ -6,7 +6,7 @@
 #include "file_error.h"
 
 #include <QPushButton>
-#include <QTimer>
+#include <QScreen>
 #include <QWidget>
 
 #include <stdexcept>
@@ -28,11 +28,6 @@ public:
 private:
     Error error_;
 };
-
-QMessageBox* shown_box()
-{
-    return qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-}
 
 } // namespace
 
@@ -107,9 +102,11 @@ private slots:
     {
         QFETCH(QString, how);
         QFETCH(bool, consent);
-        QTimer::singleShot(0, [&] {
-            QMessageBox* box = shown_box();
-            QVERIFY(box);
+        ModalVisit visit;
+        visit_modal(visit, [&](QWidget* modal) {
+            auto* box = qobject_cast<QMessageBox*>(modal);
+            if (!box)
+                return;
             if (how == "ok")
                 box->button(QMessageBox::Ok)->click();
             else if (how == "cancel")
@@ -119,19 +116,24 @@ private slots:
             else
                 box->close();
         });
-        QCOMPARE(tomrel32::confirmation_box(&owner, QStringLiteral("よろしいですか？")), consent);
+        const bool answer = tomrel32::confirmation_box(&owner, QStringLiteral("よろしいですか？"));
+        QCOMPARE(visit.class_name, QByteArray("QMessageBox"));
+        QVERIFY(!visit.left_open);
+        QCOMPARE(answer, consent);
     }
 
     void information_box_is_centred_on_the_screen()
     {
-        QPoint offset(100, 100);
-        QTimer::singleShot(0, [&] {
-            QMessageBox* box = shown_box();
-            QVERIFY(box);
+        ModalVisit visit;
+        QPoint offset;
+        visit_modal(visit, [&](QWidget* box) {
             offset = box->frameGeometry().center() - box->screen()->availableGeometry().center();
-            box->button(QMessageBox::Ok)->click();
+            if (auto* message_box = qobject_cast<QMessageBox*>(box))
+                message_box->button(QMessageBox::Ok)->click();
         });
         tomrel32::information_box(QStringLiteral("処理が終了しました"));
+        QCOMPARE(visit.class_name, QByteArray("QMessageBox"));
+        QVERIFY(!visit.left_open);
         QVERIFY2(offset.manhattanLength() <= 2, qPrintable(QString::number(offset.manhattanLength())));
     }
 

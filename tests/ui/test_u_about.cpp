@@ -8,7 +8,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
-#include <QTimer>
 
 #include <functional>
 #include <memory>
@@ -19,13 +18,10 @@ class TestAboutBox : public QObject {
     Q_OBJECT
     std::unique_ptr<Tf_About> about;
 
-    // Runs the box modally; while it runs, act is called once it is the modal window.
-    int run_modally(const std::function<void()>& act)
+    // Runs the box modally with act as its visitor; returns its result.
+    int run_modally(ModalVisit& visit, const std::function<void()>& act)
     {
-        QTimer::singleShot(0, [&] {
-            QCOMPARE(QApplication::activeModalWidget(), about.get());
-            act();
-        });
+        visit_modal(visit, [&](QWidget*) { act(); });
         return about->exec();
     }
     QPushButton* ok_button() { return about->findChild<QPushButton*>(QStringLiteral("OKButton")); }
@@ -118,7 +114,8 @@ private slots:
     void closing()
     {
         QFETCH(QString, how);
-        run_modally([&] {
+        ModalVisit visit;
+        run_modally(visit, [&] {
             if (how == "click")
                 QTest::mouseClick(ok_button(), Qt::LeftButton);
             else if (how == "enter")
@@ -126,33 +123,41 @@ private slots:
             else
                 about->close();
         });
+        QCOMPARE(visit.modal, about.get());
+        QVERIFY(!visit.left_open);
         QVERIFY(about->isHidden());
     }
 
     void escape_does_not_close()
     {
+        ModalVisit visit;
         bool still_shown = false;
-        const int result = run_modally([&] {
+        const int result = run_modally(visit, [&] {
             QTest::keyClick(about.get(), Qt::Key_Escape);
             still_shown = about->isVisible();
             ok_button()->click();
         });
         QVERIFY(still_shown);
+        QVERIFY(!visit.left_open);
         QCOMPARE(result, int(QDialog::Accepted));
     }
 
     void centred_first_then_keeps_its_place()
     {
-        run_modally([&] {
-            const QPoint centre = about->screen()->availableGeometry().center();
-            QVERIFY((about->frameGeometry().center() - centre).manhattanLength() <= 2);
+        ModalVisit first, second;
+        QPoint offset_from_centre, second_place;
+        run_modally(first, [&] {
+            offset_from_centre = about->frameGeometry().center() - about->screen()->availableGeometry().center();
             about->move(40, 30);
             ok_button()->click();
         });
-        run_modally([&] {
-            QCOMPARE(about->pos(), QPoint(40, 30));
+        run_modally(second, [&] {
+            second_place = about->pos();
             ok_button()->click();
         });
+        QVERIFY(!first.left_open && !second.left_open);
+        QVERIFY2(offset_from_centre.manhattanLength() <= 2, qPrintable(QString::number(offset_from_centre.manhattanLength())));
+        QCOMPARE(second_place, QPoint(40, 30));
     }
 };
 

@@ -15,7 +15,6 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPushButton>
-#include <QTimer>
 #include <QToolButton>
 
 #include <memory>
@@ -285,13 +284,14 @@ private slots:
     {
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
-        QWidget* modal_seen = nullptr;
-        QTimer::singleShot(0, [&] {
-            modal_seen = QApplication::activeModalWidget();
-            tomrel32::f_About->findChild<QPushButton*>(QStringLiteral("OKButton"))->click();
+        ModalVisit visit;
+        visit_modal(visit, [](QWidget* modal) {
+            if (auto* ok = modal->findChild<QPushButton*>(QStringLiteral("OKButton")))
+                ok->click();
         });
         window->findChild<QAction*>(QStringLiteral("About1"))->trigger();
-        QCOMPARE(modal_seen, tomrel32::f_About);
+        QCOMPARE(visit.modal, tomrel32::f_About);
+        QVERIFY(!visit.left_open);
         QVERIFY(!tomrel32::f_About->isVisible());
     }
 

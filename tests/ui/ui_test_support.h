@@ -7,13 +7,17 @@
 #include "open_dialog.h"
 
 #include <QAbstractButton>
+#include <QApplication>
+#include <QDialog>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QList>
 #include <QMessageBox>
 #include <QQueue>
 #include <QTest>
+#include <QTimer>
 
+#include <functional>
 #include <optional>
 
 // A main() that runs the test object under tomrel32::Application, titled as
@@ -90,3 +94,32 @@ public:
     QQueue<std::optional<QString>> choices;
     QList<ShownFileDialog> shown;
 };
+
+// What a test saw of a window it visited while that window ran modally.
+struct ModalVisit {
+    QWidget* modal = nullptr;  // the active modal window when the visit began; may be gone since
+    QByteArray class_name;     // its class, e.g. "QMessageBox"
+    bool left_open = false;    // act did not close it, so the visit did
+};
+
+// Call right before the call that runs a window modally: once its loop runs,
+// act is called with that window, and the window is closed afterwards if act
+// left it open. act only acts and records; the test checks what was recorded
+// after the modal call returns, so a failed check never leaves a loop waiting.
+inline void visit_modal(ModalVisit& visit, std::function<void(QWidget*)> act)
+{
+    QTimer::singleShot(0, [&visit, act = std::move(act)] {
+        visit.modal = QApplication::activeModalWidget();
+        if (!visit.modal)
+            return;
+        visit.class_name = visit.modal->metaObject()->className();
+        act(visit.modal);
+        visit.left_open = visit.modal->isVisible();
+        if (!visit.left_open)
+            return;
+        if (auto* dialog = qobject_cast<QDialog*>(visit.modal))
+            dialog->done(QDialog::Rejected);
+        else
+            visit.modal->close();
+    });
+}
