@@ -11,7 +11,7 @@
 #include <cstring>
 #include <string_view>
 
-#if defined(__SSE2__)
+#if defined(__SSE2__) && !defined(TOMREL32_PORTABLE)
 #include <emmintrin.h>
 #endif
 
@@ -27,7 +27,7 @@ namespace detail {
 // limit; p must have sixteen readable bytes.
 inline unsigned match_mask(const char* p, char a, char b, std::size_t limit)
 {
-#if defined(__SSE2__)
+#if defined(__SSE2__) && !defined(TOMREL32_PORTABLE)
     const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
     const __m128i hits = _mm_or_si128(_mm_cmpeq_epi8(chunk, _mm_set1_epi8(a)),
                                       _mm_cmpeq_epi8(chunk, _mm_set1_epi8(b)));
@@ -53,7 +53,7 @@ constexpr bool trimmed(char c) { return static_cast<unsigned char>(c) <= 0x20; }
 // removes from its front.
 inline std::size_t leading_trimmed(std::string_view text)
 {
-#if defined(__SSE2__)
+#if defined(__SSE2__) && !defined(TOMREL32_PORTABLE)
     const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data()));
     // Unsigned "above 0x20" as a signed comparison of the bytes moved by 0x80.
     const __m128i kept = _mm_cmpgt_epi8(_mm_xor_si128(chunk, _mm_set1_epi8(static_cast<char>(0x80))),
@@ -74,7 +74,7 @@ inline constexpr std::size_t block_size = 64;
 // may lack the instruction.
 inline int bit_count(std::uint64_t x)
 {
-#if defined(__POPCNT__)
+#if defined(__POPCNT__) && !defined(TOMREL32_PORTABLE)
     return std::popcount(x);
 #else
     x -= (x >> 1) & 0x5555555555555555u;
@@ -158,7 +158,7 @@ inline std::size_t find_in_padded(std::string_view text, char c) { return find_e
 // so both must be padded by line_padding.
 inline char* copy_padded(char* to, const char* from, std::size_t size)
 {
-#if defined(__SSE2__)
+#if defined(__SSE2__) && !defined(TOMREL32_PORTABLE)
     std::size_t i = 0;
     do {
         const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i));

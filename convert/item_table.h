@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#if defined(__SSE2__)
+#if defined(__SSE2__) && !defined(TOMREL32_PORTABLE)
 #include <emmintrin.h>
 #endif
 
@@ -95,7 +95,7 @@ inline bool ItemTable::starts_line(std::size_t slot, std::string_view line) cons
     const LineStart& start = line_starts_[slot];
     if (line.size() <= start.name_size)
         return false;
-#if defined(__SSE2__)
+#if defined(__SSE2__) && !defined(TOMREL32_PORTABLE)
     const __m128i head = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line.data()));
     const __m128i wanted = _mm_loadu_si128(reinterpret_cast<const __m128i*>(start.bytes.data()));
     const auto same = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(head, wanted)));
