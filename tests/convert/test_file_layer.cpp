@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "file_error.h"
 #include "file_fixture.h"
@@ -25,6 +26,14 @@ namespace fs = std::filesystem;
 using testing::read_bytes;
 using testing::write_bytes;
 using Events = std::vector<std::string>;
+
+// Tests of POSIX means (FIFOs, locks, links, mode bits) skip on Windows with
+// this reason: its own behaviours are rows of test_file_layer_win32.
+#ifdef _WIN32
+#define SKIP_ON_WINDOWS(what) GTEST_SKIP() << what << ": POSIX only; see test_file_layer_win32"
+#else
+#define SKIP_ON_WINDOWS(what) (void)0
+#endif
 
 const std::string sample = "A: 1\r\nB: x\r\n\f\r\n";
 const std::string sample_csv = "\"A\",\"B\"\r\n1,\"x\"\r\n";
@@ -74,15 +83,19 @@ TEST_F(FileLayer, OutputThatIsAFolderIsAccessDenied)
 
 TEST_F(FileLayer, InputThatIsNotARegularFileFailsAtOnce)
 {
+    SKIP_ON_WINDOWS("FIFOs");
+#ifndef _WIN32
     const fs::path fifo = dir / "fifo";
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     EXPECT_EQ(convert(fifo, output), 5);  // never waits for a writer
     EXPECT_EQ(convert(dir, output), 5);
     EXPECT_FALSE(fs::exists(output));
+#endif
 }
 
 TEST_F(FileLayer, OutputNamingTheInputIsRefusedAndTheInputKept)
 {
+    SKIP_ON_WINDOWS("symbolic links");
     const fs::path symlink = dir / "link.CSV";
     const fs::path hardlink = dir / "hard.CSV";
     fs::create_symlink(input, symlink);
@@ -97,6 +110,8 @@ TEST_F(FileLayer, OutputNamingTheInputIsRefusedAndTheInputKept)
 
 TEST_F(FileLayer, OutputLockedByAnotherWriterIsRefusedUntouched)
 {
+    SKIP_ON_WINDOWS("OFD locks");
+#ifndef _WIN32
     write_bytes(output, "kept");
     const int holder = ::open(output.c_str(), O_RDWR);
     ASSERT_GE(holder, 0);
@@ -106,6 +121,7 @@ TEST_F(FileLayer, OutputLockedByAnotherWriterIsRefusedUntouched)
     EXPECT_EQ(convert(input, output), 32);
     ::close(holder);
     EXPECT_EQ(read_bytes(output), "kept");
+#endif
 }
 
 TEST_F(FileLayer, FullDiskIsErrorOneHundredOne)
@@ -119,20 +135,31 @@ TEST_F(FileLayer, FullDiskIsErrorOneHundredOne)
 
 TEST_F(FileLayer, UnreadableInputIsAccessDenied)
 {
+    SKIP_ON_WINDOWS("mode bits");
+#ifndef _WIN32
     if (::geteuid() == 0)
         GTEST_SKIP() << "root reads every file";
+#endif
     fs::permissions(input, fs::perms::none);
     EXPECT_EQ(convert(input, output), 5);
 }
 
 TEST_F(FileLayer, OverlongNameIsAnInvalidFileName)
 {
+#ifdef _WIN32
+    // The system's own number, which differs between Windows (206) and wine (2).
+    EXPECT_NE(convert(dir / std::string(300, 'n'), output), 0);
+    EXPECT_NE(convert(input, dir / std::string(300, 'n')), 0);
+#else
     EXPECT_EQ(convert(dir / std::string(300, 'n'), output), 3);
     EXPECT_EQ(convert(input, dir / std::string(300, 'n')), 3);
+#endif
+    EXPECT_FALSE(fs::exists(output));
 }
 
 TEST_F(FileLayer, ExistingFileMeansARegularFileFollowingLinks)
 {
+    SKIP_ON_WINDOWS("symbolic links");
     fs::create_directory(dir / "folder");
     fs::create_symlink(input, dir / "link");
     fs::create_symlink(dir / "gone", dir / "dangling");
@@ -160,10 +187,13 @@ TEST_F(FileLayer, CreateNewRefusesAnythingAlreadyThereUntouched)
 {
     write_bytes(dir / "file", "kept");
     fs::create_directory(dir / "folder");
+    std::vector<fs::path> already_there = {dir / "file", dir / "folder", input};
+#ifndef _WIN32
     fs::create_symlink(dir / "gone", dir / "dangling");
     ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
-    for (const fs::path& there : {dir / "file", dir / "folder", dir / "dangling", dir / "fifo",
-                                  fs::path("/dev/null"), input}) {
+    already_there.insert(already_there.end(), {dir / "dangling", dir / "fifo", fs::path("/dev/null")});
+#endif
+    for (const fs::path& there : already_there) {
         SCOPED_TRACE(there.string());
         EXPECT_EQ(create_new_error(input, there), std::make_pair(int{file_exists}, there.string()));
     }
@@ -179,7 +209,12 @@ TEST_F(FileLayer, ErrorsNameTheFileTheyConcern)
     const fs::path absent = dir / "absent.txt";
     const fs::path no_folder = dir / "no" / "x.CSV";
     EXPECT_EQ(create_new_error(absent, output), std::make_pair(int{file_not_found}, absent.string()));
-    EXPECT_EQ(create_new_error(input, no_folder), std::make_pair(int{file_not_found}, no_folder.string()));
+#ifdef _WIN32
+    constexpr int missing_folder = path_not_found;  // Windows tells the two apart
+#else
+    constexpr int missing_folder = file_not_found;
+#endif
+    EXPECT_EQ(create_new_error(input, no_folder), std::make_pair(missing_folder, no_folder.string()));
     if (fs::exists("/dev/full")) {
         try {
             conv_csv(input.string(), "/dev/full", ui);
@@ -206,7 +241,10 @@ TEST(FileErrorNumbers, MapEveryErrnoToANumberWhoseTextFits)
         {ENFILE, IoDirection::open, 4},        {EACCES, IoDirection::open, 5},
         {EPERM, IoDirection::open, 5},         {EROFS, IoDirection::open, 5},
         {EISDIR, IoDirection::open, 5},        {ENOSPC, IoDirection::write, 101},
-        {EDQUOT, IoDirection::write, 101},     {EIO, IoDirection::read, 30},
+#ifdef EDQUOT
+        {EDQUOT, IoDirection::write, 101},
+#endif
+        {EIO, IoDirection::read, 30},
         {EIO, IoDirection::write, 29},         {ENOTSUP, IoDirection::read, 31},
     };
     for (const ErrnoCase& c : cases) {

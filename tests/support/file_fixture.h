@@ -4,11 +4,10 @@
 
 #include <gtest/gtest.h>
 
-#include <stdlib.h>
-
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <string>
 
 #include "file_error.h"
@@ -28,13 +27,23 @@ inline void write_bytes(const std::filesystem::path& path, const std::string& by
     std::ofstream(path, std::ios::binary) << bytes;
 }
 
+// A new, empty folder in the system's temporary folder, on POSIX and Windows.
+inline std::filesystem::path make_temporary_folder()
+{
+    std::random_device random;
+    for (;;) {
+        const auto name = "tomrel32-test-" + std::to_string(random()) + std::to_string(random());
+        auto folder = std::filesystem::temp_directory_path() / name;
+        if (std::filesystem::create_directory(folder))
+            return folder;
+    }
+}
+
 class ConversionFiles : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        std::string pattern = (std::filesystem::temp_directory_path() / "tomrel32-test-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        dir = pattern;
+        dir = make_temporary_folder();
         input = dir / "view.txt";
         output = dir / "view.CSV";
     }

@@ -1,0 +1,199 @@
+// The file layer on Windows: the system's own share modes and error numbers,
+// and names given as byte text in the ANSI code page (932 here: the suite
+// runs as on Japanese Windows).
+
+#include <gtest/gtest.h>
+
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <iterator>
+#include <string>
+
+#include "file_error.h"
+#include "file_fixture.h"
+#include "posix_file.h"
+#include "u_sub1.h"
+
+namespace tomrel32 {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::read_bytes;
+using testing::write_bytes;
+
+const std::string sample = "A: 1\r\nB: x\r\n\f\r\n";
+const std::string sample_csv = "\"A\",\"B\"\r\n1,\"x\"\r\n";
+
+// The bytes of a file named by its wide name; the C++ streams of this C
+// library cannot open names outside the ASCII range.
+std::string read_wide(const fs::path& path)
+{
+    std::string bytes;
+    if (std::FILE* file = ::_wfopen(path.c_str(), L"rb")) {
+        for (int c; (c = std::fgetc(file)) != EOF;)
+            bytes.push_back(static_cast<char>(c));
+        std::fclose(file);
+    }
+    return bytes;
+}
+
+void write_wide(const fs::path& path, const std::string& bytes)
+{
+    std::FILE* file = ::_wfopen(path.c_str(), L"wb");
+    ASSERT_NE(file, nullptr);
+    std::fwrite(bytes.data(), 1, bytes.size(), file);
+    std::fclose(file);
+}
+
+// A handle opened the way another program might hold a file.
+class HeldFile {
+public:
+    HeldFile(const fs::path& path, DWORD access, DWORD sharing)
+        : handle_(::CreateFileW(path.c_str(), access, sharing, nullptr, OPEN_EXISTING, 0, nullptr))
+    {
+    }
+    ~HeldFile()
+    {
+        if (is_open())
+            ::CloseHandle(handle_);
+    }
+    HeldFile(const HeldFile&) = delete;
+    HeldFile& operator=(const HeldFile&) = delete;
+    bool is_open() const { return handle_ != INVALID_HANDLE_VALUE; }
+
+private:
+    HANDLE handle_;
+};
+
+class Win32FileLayer : public testing::ConversionFiles {
+protected:
+    void SetUp() override
+    {
+        ConversionFiles::SetUp();
+        ASSERT_EQ(::GetACP(), 932u) << "run the suite with a Japanese locale (LC_ALL=ja_JP.UTF-8 under wine)";
+        write_bytes(input, sample);
+    }
+
+    // dir and name as byte text in the ANSI code page, as the program holds paths.
+    std::string ansi_path(const std::string& ansi_name) const { return dir.string() + "\\" + ansi_name; }
+
+    // Runs conv_csv on paths of byte text, past std::filesystem's own
+    // conversions; the number of the file error it raised, 0 for none.
+    int convert_ansi(const std::string& from, const std::string& to)
+    {
+        try {
+            conv_csv(from, to, ui);
+            return 0;
+        } catch (const FileError& e) {
+            return e.number();
+        }
+    }
+};
+
+TEST_F(Win32FileLayer, OutputThatIsTheInputByAnyNameIsTheSystemsSharingViolation)
+{
+    ASSERT_TRUE(::CreateHardLinkW((dir / "hard.CSV").c_str(), input.c_str(), nullptr));
+    // Names differ in letter case only: one file on Windows, as view.csv is
+    // to the view.CSV derived from it.
+    for (const fs::path& same : {input, dir / "VIEW.TXT", dir / "hard.CSV"}) {
+        SCOPED_TRACE(same.string());
+        EXPECT_EQ(convert(input, same), sharing_violation);
+        EXPECT_EQ(read_bytes(input), sample);
+    }
+}
+
+TEST_F(Win32FileLayer, FileHeldWithoutSharingIsRefusedUntouched)
+{
+    write_bytes(output, "kept");
+    {
+        const HeldFile holder(output, GENERIC_READ, 0);
+        ASSERT_TRUE(holder.is_open());
+        EXPECT_EQ(convert(input, output), sharing_violation);
+    }
+    EXPECT_EQ(read_bytes(output), "kept");
+    fs::remove(output);
+    {
+        const HeldFile holder(input, GENERIC_READ, 0);
+        ASSERT_TRUE(holder.is_open());
+        EXPECT_EQ(convert(input, output), sharing_violation);
+    }
+    EXPECT_FALSE(fs::exists(output));
+}
+
+TEST_F(Win32FileLayer, InputAndOutputMayBeReadByOthersButNotWritten)
+{
+    const InputFile in(input.string());
+    OutputFile out(output.string(), in);
+    EXPECT_TRUE(HeldFile(input, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE).is_open());
+    EXPECT_TRUE(HeldFile(output, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE).is_open());
+    EXPECT_FALSE(HeldFile(input, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE).is_open());
+    EXPECT_FALSE(HeldFile(output, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE).is_open());
+    out.close();
+}
+
+struct OpenErrorCase {
+    const char* name;
+    std::string input;  // relative to the test folder
+    std::string output;
+    int number;
+};
+
+TEST_F(Win32FileLayer, OpenErrorsAreTheSystemsNumbers)
+{
+    fs::create_directory(dir / "folder");
+    const OpenErrorCase cases[] = {
+        {"missing input", "absent.txt", "view.CSV", file_not_found},
+        {"missing folder of the input", "no\\view.txt", "view.CSV", path_not_found},
+        {"missing folder of the output", "view.txt", "no\\view.CSV", path_not_found},
+        {"input that is a folder", "folder", "view.CSV", access_denied},
+        {"output that is a folder", "view.txt", "folder", access_denied},
+    };
+    for (const OpenErrorCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(convert(dir / c.input, dir / c.output), c.number);
+        EXPECT_EQ(read_bytes(input), sample);
+    }
+    EXPECT_FALSE(fs::exists(output));
+}
+
+TEST_F(Win32FileLayer, DeviceAsInputIsRefusedAtOnceAndAsOutputIsWritten)
+{
+    EXPECT_EQ(convert("NUL", output), access_denied);  // never waits on a device
+    EXPECT_NE(convert("CON", output), 0);  // 5 with a console, the system's 6 without one
+    EXPECT_EQ(convert(input, "NUL"), 0);
+}
+
+TEST_F(Win32FileLayer, NamesInCodePage932OpenByTheirWideNames)
+{
+    const std::string view_sjis = "\x83\x72\x83\x85\x81\x5b";  // ビュー; 0x5C as a second byte
+    write_wide(dir / L"ビュー.txt", sample);
+    EXPECT_EQ(convert_ansi(ansi_path(view_sjis + ".txt"), ansi_path(view_sjis + ".CSV")), 0);
+    EXPECT_EQ(read_wide(dir / L"ビュー.CSV"), sample_csv);
+    EXPECT_TRUE(is_existing_file(ansi_path(view_sjis + ".txt")));
+}
+
+TEST_F(Win32FileLayer, BytesThatAreNoCharacterOfTheCodePageNameNoFile)
+{
+    // A lead byte without its second byte: no name, so nothing is created
+    // under a name with a replacement character either.
+    const std::string broken = ansi_path("view\x81.CSV");
+    EXPECT_EQ(convert_ansi(input.string(), broken), path_not_found);
+    EXPECT_EQ(convert_ansi(broken, output.string()), path_not_found);
+    EXPECT_FALSE(is_existing_file(broken));
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
+}
+
+TEST(Win32FileErrorText, DiskFullNumbersOfTheSystemHaveTheDiskFullText)
+{
+    for (const int number : {handle_disk_full, disk_full, system_disk_full})
+        EXPECT_EQ(file_error_text(number), "ディスクがいっぱいです") << number;
+    EXPECT_EQ(file_error_text(sharing_violation), "I/O エラー (32)");
+}
+
+} // namespace
+} // namespace tomrel32
