@@ -1,7 +1,7 @@
 #include "cli_options.h"
 
 #include <string_view>
-#include <vector>
+#include <utility>
 
 namespace tomrel32 {
 namespace {
@@ -9,11 +9,19 @@ namespace {
 constexpr std::string_view output_option = "--output";
 constexpr std::string_view output_option_with_value = "--output=";
 
-CliOptions usage_error(std::string problem)
+CliOptions usage_error(UsageProblem problem, std::string_view argument = {})
 {
     CliOptions options;
     options.action = CliAction::usage_error;
-    options.problem = std::move(problem);
+    options.problem = problem;
+    options.argument = argument;
+    return options;
+}
+
+CliOptions action_only(CliAction action)
+{
+    CliOptions options;
+    options.action = action;
     return options;
 }
 
@@ -22,35 +30,40 @@ CliOptions usage_error(std::string problem)
 CliOptions parse_cli_options(std::span<const char* const> args)
 {
     CliOptions options;
-    std::vector<std::string_view> inputs;
+    std::optional<std::string_view> input;
     bool options_ended = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string_view arg = args[i];
         if (options_ended || arg == "-" || !arg.starts_with('-')) {
-            inputs.push_back(arg);
+            if (input)
+                return usage_error(UsageProblem::extra_input, arg);
+            input = arg;
         } else if (arg == "--") {
             options_ended = true;
-        } else if (arg == "--help") {
-            options.action = CliAction::show_help;
-            return options;
-        } else if (arg == "--version") {
-            options.action = CliAction::show_version;
-            return options;
+        } else if (arg == "--help" || arg == "-h") {
+            return action_only(CliAction::show_help);
+        } else if (arg == "--version" || arg == "-V") {
+            return action_only(CliAction::show_version);
         } else if (arg == "--yes") {
             options.yes = true;
-        } else if (arg == output_option) {
-            if (i + 1 == args.size())
-                return usage_error("--output needs a FILE");
-            options.output = args[++i];
-        } else if (arg.starts_with(output_option_with_value)) {
-            options.output = std::string(arg.substr(output_option_with_value.size()));
+        } else if (arg == output_option || arg.starts_with(output_option_with_value)) {
+            std::string_view file;
+            if (arg != output_option)
+                file = arg.substr(output_option_with_value.size());
+            else if (i + 1 < args.size())
+                file = args[++i];
+            if (file.empty())
+                return usage_error(UsageProblem::missing_output);
+            options.output = std::string(file);
         } else {
-            return usage_error("unknown option " + std::string(arg));
+            return usage_error(UsageProblem::unknown_option, arg);
         }
     }
-    if (inputs.size() != 1)
-        return usage_error("exactly one INPUT is needed, " + std::to_string(inputs.size()) + " given");
-    options.input = inputs.front();
+    if (!input)
+        return usage_error(UsageProblem::missing_input);
+    if (input->empty())
+        return usage_error(UsageProblem::empty_input);
+    options.input = *input;
     return options;
 }
 

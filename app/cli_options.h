@@ -9,16 +9,27 @@ namespace tomrel32 {
 
 enum class CliAction { convert, show_help, show_version, usage_error };
 
+// What was wrong with a command line that is a usage error.
+enum class UsageProblem {
+    none,
+    missing_input,   // no INPUT
+    extra_input,     // a second INPUT (the argument)
+    empty_input,     // INPUT given as ""
+    unknown_option,  // the argument
+    missing_output,  // --output without FILE, or --output= with an empty one
+};
+
 struct CliOptions {
     CliAction action = CliAction::convert;
     bool yes = false;                   // overwrite the output, go on past the item limit
     std::optional<std::string> output;  // --output FILE, as given
     std::string input;                  // the one INPUT, as given
-    std::string problem;                // for usage_error: what was wrong (UTF-8 and argument bytes)
+    UsageProblem problem = UsageProblem::none;
+    std::string argument;  // the argument the problem is about, as given
 };
 
 // Reads the arguments that follow the program name, left to right: the first
-// --help, --version or mistake decides; "--" ends the options.
+// help or version request or mistake decides; "--" ends the options.
 CliOptions parse_cli_options(std::span<const char* const> args);
 
 } // namespace tomrel32

@@ -9,57 +9,67 @@
 namespace tomrel32 {
 namespace {
 
-constexpr std::string_view count_caption = "処理済件数：";
-
-// Box texts separate their lines by CR LF; a terminal wants one line each.
-void print_box_text(std::string_view text)
+// The file error's text in the user's language: a text of its own is looked
+// up whole, the generic one by its format.
+std::string file_error_message(const FileError& error)
 {
-    constexpr std::string_view box_line_break = "\r\n";
-    for (;;) {
-        const auto end = text.find(box_line_break);
-        print_line(stderr, locale_text(text.substr(0, end)));
-        if (end == std::string_view::npos)
-            return;
-        text.remove_prefix(end + box_line_break.size());
-    }
+    const std::string text = error.what();
+    if (text == with_error_number(generic_file_error_format, error.number()))
+        return with_error_number(tr(std::string(generic_file_error_format).c_str()), error.number());
+    return tr(text.c_str());
 }
 
 } // namespace
 
-// The converter hides the status display only when the input held no data.
-void CliUi::set_status_hidden() { outcome_ = RunOutcome::no_data; }
-
-// The terminal shows nothing while the run is under way.
-void CliUi::set_status_processing() {}
-
-void CliUi::set_status_count(std::int64_t count)
+void print_message(std::string_view path, std::string_view message)
 {
-    outcome_ = RunOutcome::completed;
-    print_line(stderr, locale_text(std::string(count_caption) + std::to_string(count) + std::string(msg::count_suffix)));
+    std::string line(program_name);
+    line += ": ";
+    if (!path.empty()) {
+        line += path;
+        line += ": ";
+    }
+    line += locale_text(message);
+    print_line(stderr, line);
 }
 
-bool CliUi::confirm(std::string_view text)
+bool CliUi::confirm(std::string_view)
 {
-    print_box_text(text);
-    if (!answer_yes_)
-        outcome_ = RunOutcome::cancelled;
+    if (answer_yes_)
+        print_message(input_path_, tr("項目名が２５６個を超えています。最初の２５６項目だけを出力します"));
     return answer_yes_;
 }
 
-void CliUi::inform(std::string_view text) { print_box_text(text); }
-
-int exit_status_of(RunOutcome outcome)
+int report_result(const ConversionResult& result, const std::string& input_path, const std::string& output_path)
 {
-    switch (outcome) {
-    case RunOutcome::completed:
+    switch (result.outcome) {
+    case ConversionOutcome::completed: {
+        const std::string written =
+            tr_plural("%s件を書き出しました", "%s件を書き出しました", static_cast<unsigned long>(result.records));
+        print_message(output_path, with_argument(written, std::to_string(result.records)));
         return exit_status::completed;
-    case RunOutcome::no_data:
+    }
+    case ConversionOutcome::no_data:
+        print_message(input_path, tr(std::string(msg::no_data).c_str()));
         return exit_status::no_data;
-    case RunOutcome::unfinished:
-    case RunOutcome::cancelled:
-        break;
+    case ConversionOutcome::cancelled:
+        print_message(input_path, tr("項目名が２５６個を超えています。何も書き出していません"
+                                     "（--yes で最初の２５６項目を出力します）"));
+        return exit_status::not_done;
     }
     return exit_status::not_done;
+}
+
+int report_output_exists(const std::string& output_path)
+{
+    print_message(output_path, tr("出力ファイルが既にあります。何も書き出していません（--yes で上書きします）"));
+    return exit_status::not_done;
+}
+
+int report_file_error(const FileError& error)
+{
+    print_message(error.path(), error_box_text(file_error_message(error)));
+    return exit_status::file_error;
 }
 
 } // namespace tomrel32

@@ -1,16 +1,18 @@
 #pragma once
-// The converter's user interface on a terminal: messages on standard error in
-// the locale's encoding, questions answered by --yes, never by reading input.
+// The converter's user interface on a terminal: one line per message on
+// standard error, "tomrel32-convert: FILE: text", in the user's language;
+// questions answered by --yes, never by reading input.
 
-#include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "conv_ui.h"
+#include "conversion.h"
+#include "file_error.h"
 
 namespace tomrel32 {
 
-// How a run of conv_csv ended, as learnt from the calls it made on its ui.
-enum class RunOutcome { unfinished, completed, no_data, cancelled };
+inline constexpr std::string_view program_name = "tomrel32-convert";
 
 // The command-line converter's exit statuses.
 namespace exit_status {
@@ -23,25 +25,41 @@ inline constexpr int file_error = 4;
 
 class CliUi final : public ConvUi {
 public:
-    // answer_yes: how every confirmation is answered.
-    explicit CliUi(bool answer_yes) : answer_yes_(answer_yes) {}
+    // answer_yes: how the item limit question is answered; input_path: the
+    // file a notice about the input names.
+    CliUi(bool answer_yes, std::string input_path)
+        : answer_yes_(answer_yes), input_path_(std::move(input_path))
+    {
+    }
 
-    // The outcome of the run so far.
-    RunOutcome outcome() const { return outcome_; }
-
-    void set_status_hidden() override;
-    void set_status_processing() override;
-    void set_status_count(std::int64_t count) override;
-    bool confirm(std::string_view text) override;
-    void inform(std::string_view text) override;
+    // The terminal shows no status display and no boxes: the outcome is
+    // reported once the run has ended (report_result).
+    void set_status_hidden() override {}
+    void set_status_processing() override {}
+    void set_status_count(std::int64_t) override {}
+    void inform(std::string_view) override {}
     void keep_painted() override {}
+    // The converter's only question is the item limit's. With --yes a notice
+    // says what is kept; without, it is answered Cancel in silence.
+    bool confirm(std::string_view text) override;
 
 private:
     bool answer_yes_;
-    RunOutcome outcome_ = RunOutcome::unfinished;
+    std::string input_path_;
 };
 
-// The exit status that reports outcome.
-int exit_status_of(RunOutcome outcome);
+// Writes "tomrel32-convert: path: message" (path left out when empty) to
+// standard error; message is UTF-8 and is written in the locale's encoding,
+// path as its bytes.
+void print_message(std::string_view path, std::string_view message);
+
+// Tells how a run that raised no file error ended; its exit status.
+int report_result(const ConversionResult& result, const std::string& input_path, const std::string& output_path);
+
+// Tells that the output was already there and nothing was written; exit 3.
+int report_output_exists(const std::string& output_path);
+
+// Tells a file error with the file it concerns; exit 4.
+int report_file_error(const FileError& error);
 
 } // namespace tomrel32

@@ -1,36 +1,30 @@
 #include "locale_text.h"
 
-#include <algorithm>
-#include <cerrno>
-
 #include <iconv.h>
 #include <langinfo.h>
+#include <libintl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <clocale>
+#include <filesystem>
+#include <system_error>
 
 namespace tomrel32 {
 namespace {
 
-// How many bytes the UTF-8 character starting with lead takes; 1 for a byte
-// that cannot start one, so a broken sequence is skipped byte by byte.
-std::size_t utf8_sequence_length(unsigned char lead)
-{
-    if (lead >= 0xF0 && lead <= 0xF7)
-        return 4;
-    if (lead >= 0xE0)
-        return lead <= 0xEF ? 3 : 1;
-    if (lead >= 0xC0)
-        return 2;
-    return 1;
-}
+constexpr const char* text_domain = "tomrel32-convert";
 
-std::string ascii_only(std::string_view utf8)
+// Where the catalogues are, relative to the folder of the running program:
+// the same relation holds in the build tree and once installed, so neither
+// needs a path fixed at build time.
+std::string catalogue_folder()
 {
-    std::string text;
-    for (std::size_t i = 0; i < utf8.size();) {
-        const auto byte = static_cast<unsigned char>(utf8[i]);
-        text.push_back(byte < 0x80 ? utf8[i] : '?');
-        i += utf8_sequence_length(byte);
-    }
-    return text;
+    std::error_code error;
+    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (error)
+        return TOMREL32_LOCALE_DIR_INSTALLED;
+    return (program.parent_path() / TOMREL32_LOCALE_DIR_FROM_PROGRAM).lexically_normal().string();
 }
 
 class Converter {
@@ -40,25 +34,16 @@ public:
     Converter(const Converter&) = delete;
     Converter& operator=(const Converter&) = delete;
 
-    std::string convert(std::string_view utf8)
+    // utf8 converted whole into converted; false at the first character the
+    // target cannot hold (or a broken sequence).
+    bool convert(std::string_view utf8, std::string& converted)
     {
-        std::string converted;
         char* in = const_cast<char*>(utf8.data());  // iconv does not write through it
         std::size_t in_left = utf8.size();
-        while (!step(&in, &in_left, converted)) {
-            // A character the target cannot hold, or one cut short: replace it.
-            const std::size_t skip = std::min(utf8_sequence_length(static_cast<unsigned char>(*in)), in_left);
-            in += skip;
-            in_left -= skip;
-            append_replacement(converted);
-        }
-        step(nullptr, nullptr, converted);  // back to the initial shift state
-        return converted;
+        return step(&in, &in_left, converted) && step(nullptr, nullptr, converted);
     }
 
 private:
-    // Converts as much as it can; false when it stopped at a character it
-    // could not convert, true when all input is consumed.
     bool step(char** in, std::size_t* in_left, std::string& converted)
     {
         for (;;) {
@@ -75,33 +60,50 @@ private:
         }
     }
 
-    void append_replacement(std::string& converted)
-    {
-        char question_mark[] = "?";
-        char* in = question_mark;
-        std::size_t in_left = 1;
-        if (!step(&in, &in_left, converted))
-            converted.push_back('?');
-    }
-
     iconv_t descriptor_;
 };
 
 } // namespace
+
+void init_messages()
+{
+    std::setlocale(LC_ALL, "");
+    bindtextdomain(text_domain, catalogue_folder().c_str());
+    // Always UTF-8 from the catalogue: locale_text() decides the encoding.
+    bind_textdomain_codeset(text_domain, "UTF-8");
+    textdomain(text_domain);
+}
+
+std::string tr(const char* msgid) { return dgettext(text_domain, msgid); }
+
+std::string tr_plural(const char* msgid, const char* plural, unsigned long count)
+{
+    return dngettext(text_domain, msgid, plural, count);
+}
 
 std::string locale_text(std::string_view utf8)
 {
     const std::string codeset = nl_langinfo(CODESET);
     if (codeset == "UTF-8")
         return std::string(utf8);
-    const iconv_t descriptor = iconv_open((codeset + "//TRANSLIT").c_str(), "UTF-8");
+    const iconv_t descriptor = iconv_open(codeset.c_str(), "UTF-8");
     if (descriptor == reinterpret_cast<iconv_t>(-1))
-        return ascii_only(utf8);
-    return Converter(descriptor).convert(utf8);
+        return std::string(utf8);
+    std::string converted;
+    return Converter(descriptor).convert(utf8, converted) ? converted : std::string(utf8);
+}
+
+std::string with_argument(std::string text, std::string_view argument)
+{
+    const auto at = text.find("%s");
+    if (at != std::string::npos)
+        text.replace(at, 2, argument);
+    return text;
 }
 
 void print_line(std::FILE* stream, std::string_view bytes)
 {
+    // What a dead stream refuses is dropped: a message is never worth the run.
     std::fwrite(bytes.data(), 1, bytes.size(), stream);
     std::fputc('\n', stream);
     std::fflush(stream);

@@ -1,6 +1,6 @@
 #pragma once
-// Text for the terminal: the program's UTF-8 messages in the encoding of the
-// user's locale, and whole lines written to a stream.
+// Text for the terminal: the program's messages in the language and encoding
+// of the user's locale, and whole lines written to a stream.
 
 #include <cstdio>
 #include <string>
@@ -8,12 +8,30 @@
 
 namespace tomrel32 {
 
-// utf8 in the encoding of the current LC_CTYPE; a character that encoding
-// cannot hold becomes its transliteration or '?'. Never fails.
+// Takes the user's locale from the environment and finds the message
+// catalogues beside the program (its folder's ../share/locale). Call once,
+// before the first tr().
+void init_messages();
+
+// msgid, a Japanese UTF-8 text of the program, in the language LC_MESSAGES
+// selects (UTF-8); msgid itself where no catalogue has it.
+std::string tr(const char* msgid);
+
+// tr() for a text that says how many: msgid and plural are the same Japanese
+// text, the catalogue picks the form that suits count.
+std::string tr_plural(const char* msgid, const char* plural, unsigned long count);
+
+// utf8 in the encoding of the current LC_CTYPE when that encoding can hold
+// every character of it; otherwise utf8 unchanged, as current tools do in the
+// C locale. Never fails.
 std::string locale_text(std::string_view utf8);
 
-// Writes bytes (already in the locale's encoding, or file names as they are)
-// and a line break to stream.
+// text with its first "%s" replaced by the bytes of argument (a file name or
+// an argument as given, never converted).
+std::string with_argument(std::string text, std::string_view argument);
+
+// Writes bytes and a line break to stream. A stream that cannot take them
+// (closed, a pipe without a reader) is no error: the run goes on as it would.
 void print_line(std::FILE* stream, std::string_view bytes);
 
 } // namespace tomrel32

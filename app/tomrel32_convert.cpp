@@ -2,39 +2,44 @@
 // It derives the output file as the window does and tells the outcome by its
 // exit status; messages go to standard error, help and version to standard out.
 
-#include <clocale>
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
+#include <new>
 #include <string>
-#include <string_view>
 
 #include "cli_options.h"
 #include "cli_ui.h"
+#include "conversion.h"
 #include "file_error.h"
 #include "locale_text.h"
 #include "posix_file.h"
 #include "request_paths.h"
-#include "u_sub1.h"
+#include "standard_streams.h"
 
 namespace tomrel32 {
 namespace {
 
-constexpr std::string_view program_name = "tomrel32-convert";
-
-constexpr std::string_view usage =
-    "Usage: tomrel32-convert [--yes] [--output FILE] INPUT\n"
-    "Converts a view text file exported from Notes into a CSV file.\n"
-    "ノーツビューのテキストファイルをＣＳＶファイルに変換します。\n"
-    "\n"
-    "  --yes          overwrite an existing output file, and go on with the\n"
-    "                 first 256 items when the input has more\n"
-    "  --output FILE  write the CSV file to FILE instead of INPUT's folder and\n"
-    "                 name with the extension .CSV\n"
-    "  --help         show this help and exit\n"
-    "  --version      show the version and exit\n"
-    "  --             end of options\n"
-    "\n"
-    "Exit status: 0 converted, 1 no data, 2 usage error, 3 not done (the\n"
-    "output exists or the item limit was reached without --yes), 4 file error.";
+// The help, in the user's language.
+std::string help_text()
+{
+    return tr(
+        "使い方: tomrel32-convert [--yes] [--output 出力ファイル] 入力ファイル\n"
+        "ノーツビューのテキストファイルをＣＳＶファイルに変換します。\n"
+        "出力ファイルの既定は、入力ファイルと同じフォルダにある、拡張子を \".CSV\" に\n"
+        "変えた名前のファイルです。\n"
+        "\n"
+        "  --yes                  既にある出力ファイルを上書きし、項目名が２５６個を\n"
+        "                         超えるときは最初の２５６項目を出力する\n"
+        "  --output 出力ファイル  出力ファイルを指定する\n"
+        "  -h, --help             この説明を表示して終了する\n"
+        "  -V, --version          バージョンを表示して終了する\n"
+        "  --                     オプションの終わり\n"
+        "\n"
+        "終了状態: 0 完了、1 データなし、2 使い方の誤り、3 何も書き出さずに終了\n"
+        "（--yes がなく、出力ファイルが既にあるか項目名が２５６個を超えたとき）、\n"
+        "4 ファイルエラー");
+}
 
 // The output path the window derives: the input's folder and the output name.
 std::string default_output_path(const std::string& input)
@@ -44,37 +49,64 @@ std::string default_output_path(const std::string& input)
     return split.folder + derive_output_name(split.name, rules);
 }
 
+// Without --yes the output must be new: created in one step, so a file that
+// appears meanwhile is never written over without the question.
+ConversionResult convert(const std::string& input_path, const std::string& output_path, bool yes)
+{
+    CliUi ui(yes, input_path);
+    InputFile input(input_path);
+    OutputFile output(output_path, input, yes ? OutputMode::open_or_create : OutputMode::create_new);
+    const ConversionResult result = convert_view_text(input, output, ui);
+    output.close();
+    return result;
+}
+
 int run_conversion(const CliOptions& options)
 {
     const std::string output = options.output ? *options.output : default_output_path(options.input);
-    if (!options.yes && is_existing_file(output)) {
-        print_line(stderr, locale_text("出力ファイル：") + output);
-        print_line(stderr, locale_text("上記のファイルは既に存在します。"));
-        return exit_status::not_done;
-    }
-    CliUi ui(options.yes);
     try {
-        conv_csv(options.input, output, ui);
+        return report_result(convert(options.input, output, options.yes), options.input, output);
     } catch (const FileError& error) {
-        print_line(stderr, locale_text(error_box_text(error.what())));
-        return exit_status::file_error;
+        if (error.number() == file_exists && error.path() == output)
+            return report_output_exists(output);
+        return report_file_error(error);
+    } catch (const std::bad_alloc&) {
+        return report_file_error(FileError(not_enough_memory, options.input));
     }
-    return exit_status_of(ui.outcome());
+}
+
+std::string usage_problem_text(const CliOptions& options)
+{
+    switch (options.problem) {
+    case UsageProblem::missing_input: return tr("入力ファイルがありません");
+    case UsageProblem::extra_input: return tr("入力ファイルは一つだけです: %s");
+    case UsageProblem::empty_input: return tr("入力ファイルの名前が空です");
+    case UsageProblem::unknown_option: return tr("不明なオプションです: %s");
+    case UsageProblem::missing_output: return tr("--output に出力ファイルの名前がありません");
+    case UsageProblem::none: break;
+    }
+    return {};
+}
+
+int report_usage_error(const CliOptions& options)
+{
+    const std::string line = with_argument(tr("%s。詳しくは --help"), usage_problem_text(options));
+    // The argument is inserted after the conversion: it keeps its bytes.
+    print_line(stderr, std::string(program_name) + ": " + with_argument(locale_text(line), options.argument));
+    return exit_status::usage_error;
 }
 
 int run(const CliOptions& options)
 {
     switch (options.action) {
     case CliAction::show_help:
-        print_line(stdout, locale_text(usage));
+        print_line(stdout, locale_text(help_text()));
         return exit_status::completed;
     case CliAction::show_version:
         print_line(stdout, std::string(program_name) + " " + TOMREL32_VERSION);
         return exit_status::completed;
     case CliAction::usage_error:
-        print_line(stderr, std::string(program_name) + ": " + options.problem);
-        print_line(stderr, locale_text(usage));
-        return exit_status::usage_error;
+        return report_usage_error(options);
     case CliAction::convert:
         break;
     }
@@ -86,7 +118,13 @@ int run(const CliOptions& options)
 
 int main(int argc, char** argv)
 {
-    std::setlocale(LC_ALL, "");
+    // Before anything opens a file: a closed standard stream must not lend
+    // its number to the CSV file.
+    if (!tomrel32::open_standard_streams())
+        return tomrel32::exit_status::file_error;
+    // A reader of standard error that went away must not end the run.
+    std::signal(SIGPIPE, SIG_IGN);
+    tomrel32::init_messages();
     const char* const* arguments = argv + 1;
     return tomrel32::run(tomrel32::parse_cli_options({arguments, static_cast<std::size_t>(argc - 1)}));
 }

@@ -1,32 +1,50 @@
 #!/usr/bin/env python3
-"""Runs the real tomrel32-convert binary over a table of named cases and checks
+"""Runs the real tomrel32-convert binary over tables of named cases and checks
 its exit status, its messages and the bytes of the files it leaves behind.
 
-Usage: test_tomrel32_convert.py PATH_TO_TOMREL32_CONVERT
+Usage: test_tomrel32_convert.py PATH_TO_TOMREL32_CONVERT LOCALE_FOLDER
+LOCALE_FOLDER holds the locales the cases name beyond C, POSIX and C.UTF-8
+(built by localedef for the test, so the machine's own set does not matter).
 """
 import dataclasses
 import os
+import stat
 import subprocess
 import sys
 import tempfile
 import unittest
 
 BINARY = None  # set from the command line
+LOCALES = None
 
 VIEW = b"A: 1\r\nB: x\r\n\x0c\r\nB: y\r\n\x0c\r\n"
 VIEW_CSV = b'"A","B"\r\n1,"x"\r\n,"y"\r\n'
-COMPLETED_2 = "処理済件数：2件\n処理が終了しました\n"
-EXISTS = "出力ファイル：{}\n上記のファイルは既に存在します。\n"
-LIMIT_QUESTION = ("項目数が最大の２５６を越えました｡\n"
-                  "最大を超えた項目は出力しません。\n"
-                  "このまま処理を続けますか？\n")
+ONE_RECORD = b"A: 1\r\n\x0c\r\n"
 
 # 257 distinct names in one document: one more than the item table holds.
 MANY_NAMES = b"".join(b"N%d: %d\r\n" % (i, i) for i in range(257)) + b"\x0c\r\n"
 FIRST_256_CSV = (b",".join(b'"N%d"' % i for i in range(256)) + b"\r\n"
                  + b",".join(b"%d" % i for i in range(256)) + b"\r\n")
 
-USAGE_ERROR = "usage"  # stderr names the program and shows the usage
+P = "tomrel32-convert: "
+JA = {
+    "written": P + "{}: {}件を書き出しました\n",
+    "exists": P + "{}: 出力ファイルが既にあります。何も書き出していません（--yes で上書きします）\n",
+    "limit_kept": P + "{}: 項目名が２５６個を超えています。最初の２５６項目だけを出力します\n",
+    "limit_cancelled": P + "{}: 項目名が２５６個を超えています。何も書き出していません"
+                           "（--yes で最初の２５６項目を出力します）\n",
+    "no_data": P + "{}: データが１件もありません\n",
+    "not_found": P + "{}: ファイルが見つかりません.\n",
+}
+EN = {
+    "exists": P + "{}: the file exists already; nothing written (--yes overwrites it)\n",
+    "limit_kept": P + "{}: more than 256 item names; only the first 256 are written\n",
+    "limit_cancelled": P + "{}: more than 256 item names; nothing written (--yes keeps the first 256)\n",
+    "no_data": P + "{}: no data: the input holds no item line\n",
+}
+HELP_JA = "使い方: tomrel32-convert [--yes] [--output 出力ファイル] 入力ファイル\n..."
+HELP_EN = "Usage: tomrel32-convert [--yes] [--output FILE] INPUT\n..."
+EN_LOCALE = "en_US.UTF-8"
 
 
 @dataclasses.dataclass
@@ -35,56 +53,122 @@ class Case:
     args: list
     files: dict  # files (or folders, value None) made before the run
     status: int
-    stderr: str = ""  # exact, or USAGE_ERROR
-    stdout: str = ""  # exact, or a prefix when it ends in "..."
-    after: dict = dataclasses.field(default_factory=dict)  # path -> bytes; None: must not exist
-    locale: str = "C.UTF-8"
+    stderr: object = ""  # str: exact, or a prefix when it ends in "..."; bytes: exact
+    stdout: str = ""
+    after: dict = dataclasses.field(default_factory=dict)  # path -> bytes; None: no file there
+    env: dict = dataclasses.field(default_factory=lambda: {"LC_ALL": "C.UTF-8"})
 
 
-CASES = [
-    Case("completed", ["view.txt"], {"view.txt": VIEW}, 0, COMPLETED_2,
+def en(**env):
+    return env or {"LC_ALL": EN_LOCALE}
+
+
+# What a run does and says, in the program's own language.
+CONVERSION_CASES = [
+    Case("completed", ["view.txt"], {"view.txt": VIEW}, 0, JA["written"].format("view.CSV", 2),
          after={"view.CSV": VIEW_CSV, "view.txt": VIEW}),
     Case("input in a folder writes beside it", ["sub/view.txt"], {"sub/view.txt": VIEW}, 0,
-         COMPLETED_2, after={"sub/view.CSV": VIEW_CSV, "view.CSV": None}),
+         JA["written"].format("sub/view.CSV", 2), after={"sub/view.CSV": VIEW_CSV, "view.CSV": None}),
     Case("no data", ["view.txt"], {"view.txt": b"no colon here\r\n"}, 1,
-         "データが１件もありません\n", after={"view.CSV": b""}),
+         JA["no_data"].format("view.txt"), after={"view.CSV": b""}),
     Case("existing output without --yes", ["view.txt"], {"view.txt": VIEW, "view.CSV": b"old"}, 3,
-         EXISTS.format("view.CSV"), after={"view.CSV": b"old"}),
+         JA["exists"].format("view.CSV"), after={"view.CSV": b"old"}),
     Case("existing output with --yes", ["--yes", "view.txt"],
-         {"view.txt": VIEW, "view.CSV": b"old"}, 0, COMPLETED_2, after={"view.CSV": VIEW_CSV}),
-    Case("input that is its own output is asked about", ["view.CSV"], {"view.CSV": VIEW}, 3,
-         EXISTS.format("view.CSV"), after={"view.CSV": VIEW}),
+         {"view.txt": VIEW, "view.CSV": b"old"}, 0, JA["written"].format("view.CSV", 2),
+         after={"view.CSV": VIEW_CSV}),
+    Case("input that is its own output is already there", ["view.CSV"], {"view.CSV": VIEW}, 3,
+         JA["exists"].format("view.CSV"), after={"view.CSV": VIEW}),
     Case("input that is its own output with --yes", ["--yes", "view.CSV"], {"view.CSV": VIEW}, 4,
-         "I/O エラー (32)\n", after={"view.CSV": VIEW}),
-    Case("folder named like the output is not asked about", ["view.txt"],
-         {"view.txt": VIEW, "view.CSV": None}, 4, None),
-    Case("--output", ["--output", "out.csv", "view.txt"], {"view.txt": VIEW}, 0, COMPLETED_2,
-         after={"out.csv": VIEW_CSV, "view.CSV": None}),
+         P + "view.CSV: I/O エラー (32)\n", after={"view.CSV": VIEW}),
+    Case("folder named like the output is already there", ["view.txt"],
+         {"view.txt": VIEW, "view.CSV": None}, 3, JA["exists"].format("view.CSV")),
+    Case("folder named like the output with --yes", ["--yes", "view.txt"],
+         {"view.txt": VIEW, "view.CSV": None}, 4,
+         P + "view.CSV: ファイルへのアクセスが拒否されました.\n"),
+    Case("device without --yes is already there", ["--output", "/dev/null", "view.txt"],
+         {"view.txt": VIEW}, 3, JA["exists"].format("/dev/null")),
+    Case("device with --yes", ["--yes", "--output", "/dev/null", "view.txt"], {"view.txt": VIEW}, 0,
+         JA["written"].format("/dev/null", 2)),
+    Case("--output", ["--output", "out.csv", "view.txt"], {"view.txt": VIEW}, 0,
+         JA["written"].format("out.csv", 2), after={"out.csv": VIEW_CSV, "view.CSV": None}),
     Case("--output=FILE", ["view.txt", "--output=o/out.csv"], {"view.txt": VIEW, "o": None}, 0,
-         COMPLETED_2, after={"o/out.csv": VIEW_CSV}),
+         JA["written"].format("o/out.csv", 2), after={"o/out.csv": VIEW_CSV}),
     Case("existing --output without --yes", ["--output", "out.csv", "view.txt"],
-         {"view.txt": VIEW, "out.csv": b"old"}, 3, EXISTS.format("out.csv"),
+         {"view.txt": VIEW, "out.csv": b"old"}, 3, JA["exists"].format("out.csv"),
          after={"out.csv": b"old"}),
-    Case("-- ends options", ["--", "--yes"], {"--yes": VIEW}, 0, COMPLETED_2,
+    Case("-- ends options", ["--", "--yes"], {"--yes": VIEW}, 0, JA["written"].format("--yes.CSV", 2),
          after={"--yes.CSV": VIEW_CSV}),
-    Case("missing input", ["nope.txt"], {}, 4, "ファイルが見つかりません.\n",
+    # A failure names the file it concerns: the input's or the output's.
+    Case("missing input", ["nope.txt"], {}, 4, JA["not_found"].format("nope.txt"),
          after={"nope.CSV": None}),
-    Case("item limit without --yes", ["many.txt"], {"many.txt": MANY_NAMES}, 3, LIMIT_QUESTION,
-         after={"many.CSV": b""}),
-    Case("item limit with --yes", ["--yes", "many.txt"], {"many.txt": MANY_NAMES}, 0,
-         LIMIT_QUESTION + "処理済件数：1件\n処理が終了しました\n",
+    Case("missing output folder", ["--output", "out/x.CSV", "view.txt"], {"view.txt": VIEW}, 4,
+         JA["not_found"].format("out/x.CSV")),
+    Case("input that is a folder", ["dir.txt"], {"dir.txt": None}, 4,
+         P + "dir.txt: ファイルへのアクセスが拒否されました.\n", after={"dir.CSV": None}),
+    Case("output that cannot be written", ["--yes", "--output", "/dev/full", "view.txt"],
+         {"view.txt": VIEW}, 4, P + "/dev/full: ディスクがいっぱいです.\n"),
+    Case("item limit without --yes", ["many.txt"], {"many.txt": MANY_NAMES}, 3,
+         JA["limit_cancelled"].format("many.txt"), after={"many.CSV": b""}),
+    Case("item limit with --yes tells, never asks", ["--yes", "many.txt"], {"many.txt": MANY_NAMES}, 0,
+         JA["limit_kept"].format("many.txt") + JA["written"].format("many.CSV", 1),
          after={"many.CSV": FIRST_256_CSV}),
-    Case("no arguments", [], {}, 2, USAGE_ERROR),
-    Case("two inputs", ["a.txt", "b.txt"], {"a.txt": VIEW, "b.txt": VIEW}, 2, USAGE_ERROR,
-         after={"a.CSV": None, "b.CSV": None}),
-    Case("unknown option", ["--force", "view.txt"], {"view.txt": VIEW}, 2, USAGE_ERROR,
+]
+
+USAGE_CASES = [
+    Case("no arguments", [], {}, 2, P + "入力ファイルがありません。詳しくは --help\n"),
+    Case("two inputs", ["a.txt", "b.txt"], {"a.txt": VIEW, "b.txt": VIEW}, 2,
+         P + "入力ファイルは一つだけです: b.txt。詳しくは --help\n", after={"a.CSV": None, "b.CSV": None}),
+    Case("empty input", [""], {}, 2, P + "入力ファイルの名前が空です。詳しくは --help\n"),
+    Case("unknown option", ["--force", "view.txt"], {"view.txt": VIEW}, 2,
+         P + "不明なオプションです: --force。詳しくは --help\n", after={"view.CSV": None}),
+    Case("--output without FILE", ["view.txt", "--output"], {"view.txt": VIEW}, 2,
+         P + "--output に出力ファイルの名前がありません。詳しくは --help\n", after={"view.CSV": None}),
+    Case("--output= with an empty FILE", ["--output=", "view.txt"], {"view.txt": VIEW}, 2,
+         P + "--output に出力ファイルの名前がありません。詳しくは --help\n", after={"view.CSV": None}),
+    Case("--help", ["--help", "view.txt"], {"view.txt": VIEW}, 0, stdout=HELP_JA,
          after={"view.CSV": None}),
-    Case("--output without FILE", ["view.txt", "--output"], {"view.txt": VIEW}, 2, USAGE_ERROR,
-         after={"view.CSV": None}),
-    Case("--help", ["--help", "view.txt"], {"view.txt": VIEW}, 0,
-         stdout="Usage: tomrel32-convert [--yes] [--output FILE] INPUT\n...",
-         after={"view.CSV": None}),
+    Case("-h", ["view.txt", "-h"], {"view.txt": VIEW}, 0, stdout=HELP_JA, after={"view.CSV": None}),
     Case("--version", ["--version"], {}, 0, stdout="tomrel32-convert 1.1.0.0\n"),
+    Case("-V", ["-V"], {}, 0, stdout="tomrel32-convert 1.1.0.0\n"),
+]
+
+# Japanese in every locale, in the locale's encoding where it can hold it;
+# English where LC_MESSAGES selects it.
+LANGUAGE_CASES = [
+    Case("C locale: Japanese in UTF-8", ["view.txt"], {"view.txt": VIEW}, 0,
+         JA["written"].format("view.CSV", 2), env={"LC_ALL": "C"}),
+    Case("POSIX locale: Japanese in UTF-8", ["view.txt"], {"view.txt": VIEW, "view.CSV": b""}, 3,
+         JA["exists"].format("view.CSV"), env={"LC_ALL": "POSIX"}),
+    Case("German locale: Japanese", ["nope.txt"], {}, 4, JA["not_found"].format("nope.txt"),
+         env={"LC_ALL": "de_DE.UTF-8"}),
+    Case("EUC-JP locale: Japanese in EUC-JP, file name as its bytes", ["表.txt"],
+         {"表.txt": VIEW, "表.CSV": b""}, 3,
+         (P + "表.CSV: ").encode() + JA["exists"].format("")[len(P) + 2:].encode("euc-jp"),
+         env={"LC_ALL": "ja_JP.EUC-JP"}),
+    Case("English: completed", ["view.txt"], {"view.txt": VIEW}, 0,
+         P + "view.CSV: 2 records written\n", env=en()),
+    Case("English: one record", ["view.txt"], {"view.txt": ONE_RECORD}, 0,
+         P + "view.CSV: 1 record written\n", env=en()),
+    Case("English: no data", ["view.txt"], {"view.txt": b""}, 1, EN["no_data"].format("view.txt"),
+         env=en()),
+    Case("English: output exists", ["view.txt"], {"view.txt": VIEW, "view.CSV": b"old"}, 3,
+         EN["exists"].format("view.CSV"), env=en()),
+    Case("English: item limit without --yes", ["many.txt"], {"many.txt": MANY_NAMES}, 3,
+         EN["limit_cancelled"].format("many.txt"), env=en()),
+    Case("English: item limit with --yes", ["--yes", "many.txt"], {"many.txt": MANY_NAMES}, 0,
+         EN["limit_kept"].format("many.txt") + P + "many.CSV: 1 record written\n", env=en()),
+    Case("English: file error", ["nope.txt"], {}, 4, P + "nope.txt: File not found.\n", env=en()),
+    Case("English: numbered file error", ["--yes", "view.CSV"], {"view.CSV": VIEW}, 4,
+         P + "view.CSV: I/O error (32)\n", env=en()),
+    Case("English: usage error", ["--bogus"], {}, 2, P + "unknown option: --bogus; see --help\n",
+         env=en()),
+    Case("English: help", ["-h"], {}, 0, stdout=HELP_EN, env=en()),
+    Case("LC_MESSAGES alone selects English", ["view.txt"], {"view.txt": VIEW}, 0,
+         P + "view.CSV: 2 records written\n", env={"LANG": "C.UTF-8", "LC_MESSAGES": EN_LOCALE}),
+    Case("LANG selects English", ["view.txt"], {"view.txt": VIEW}, 0,
+         P + "view.CSV: 2 records written\n", env={"LANG": EN_LOCALE}),
+    Case("LC_MESSAGES of another language keeps Japanese", ["view.txt"], {"view.txt": VIEW}, 0,
+         JA["written"].format("view.CSV", 2), env={"LANG": EN_LOCALE, "LC_MESSAGES": "de_DE.UTF-8"}),
 ]
 
 
@@ -99,56 +183,118 @@ def make_files(folder, files):
             f.write(content)
 
 
-def run_binary(folder, args, locale):
-    """Runs the binary in folder with a standard input that never ends: a
-    program that waited for an answer there would time out."""
-    env = dict(os.environ, LC_ALL=locale)
+def environment(settings):
+    env = {k: v for k, v in os.environ.items()
+           if not k.startswith("LC_") and k not in ("LANG", "LANGUAGE")}
+    env["LOCPATH"] = LOCALES
+    env.update(settings)
+    return env
+
+
+def run_binary(folder, args, settings, **streams):
+    """Runs the binary in folder. Unless told otherwise, its standard input
+    never ends: a program that waited for an answer there would time out."""
+    if "stdin" in streams:
+        return subprocess.run([BINARY, *args], cwd=folder, env=environment(settings),
+                              timeout=30, **streams)
     stdin_read, stdin_write = os.pipe()
     try:
-        return subprocess.run([BINARY, *args], cwd=folder, env=env, stdin=stdin_read,
-                              capture_output=True, timeout=30)
+        return subprocess.run([BINARY, *args], cwd=folder, env=environment(settings),
+                              stdin=stdin_read, capture_output=True, timeout=30, **streams)
     finally:
         os.close(stdin_read)
         os.close(stdin_write)
 
 
+def read(path):
+    with open(path, "rb") as f:
+        return f.read()
+
+
 class TomRel32Convert(unittest.TestCase):
-    def test_cases(self):
-        for case in CASES:
+    def run_cases(self, cases):
+        for case in cases:
             with self.subTest(case.name), tempfile.TemporaryDirectory() as folder:
                 make_files(folder, case.files)
-                result = run_binary(folder, case.args, case.locale)
+                result = run_binary(folder, case.args, case.env)
                 self.assertEqual(result.returncode, case.status)
-                self.check_stderr(result.stderr.decode(), case.stderr)
-                self.check_stdout(result.stdout.decode(), case.stdout)
+                if isinstance(case.stderr, bytes):
+                    self.assertEqual(result.stderr, case.stderr)
+                else:
+                    self.check_text(result.stderr.decode(), case.stderr)
+                self.check_text(result.stdout.decode(), case.stdout)
                 self.check_files(folder, case.after)
 
-    def test_messages_follow_a_non_utf8_locale(self):
+    def test_conversions(self):
+        self.run_cases(CONVERSION_CASES)
+
+    def test_command_line(self):
+        self.run_cases(USAGE_CASES)
+
+    def test_languages(self):
+        self.run_cases(LANGUAGE_CASES)
+
+    def test_output_that_is_already_there_is_untouched(self):
         with tempfile.TemporaryDirectory() as folder:
-            make_files(folder, {"表.txt": VIEW, "表.CSV": b"old"})
-            result = run_binary(folder, ["表.txt"], "C")
-            self.assertEqual(result.returncode, 3)
-            first_line, second_line = result.stderr.split(b"\n")[:2]
-            # The file name keeps its bytes; the Japanese text becomes ASCII.
-            self.assertTrue(first_line.endswith("表.CSV".encode()))
-            self.assertTrue(first_line[:-len("表.CSV".encode())].isascii())
-            self.assertTrue(second_line.isascii() and second_line)
+            make_files(folder, {"view.txt": VIEW})
+            os.mkfifo(os.path.join(folder, "view.CSV"))  # opening it for writing would block
+            os.symlink("gone", os.path.join(folder, "link.CSV"))
+            for output in ("view.CSV", "link.CSV"):
+                with self.subTest(output):
+                    result = run_binary(folder, ["--output", output, "view.txt"], {})
+                    self.assertEqual(result.returncode, 3)
+                    self.assertEqual(result.stderr.decode(), JA["exists"].format(output))
+            self.assertTrue(stat.S_ISFIFO(os.stat(os.path.join(folder, "view.CSV")).st_mode))
+            self.assertFalse(os.path.exists(os.path.join(folder, "gone")))
 
-    def check_stderr(self, stderr, expected):
-        if expected is None:
-            self.assertNotIn("既に存在", stderr)
-            self.assertTrue(stderr.endswith(".\n"), stderr)  # one error box text
-        elif expected == USAGE_ERROR:
-            self.assertTrue(stderr.startswith("tomrel32-convert: "), stderr)
-            self.assertIn("Usage: tomrel32-convert", stderr)
-        else:
-            self.assertEqual(stderr, expected)
+    def test_messages_never_reach_the_csv(self):
+        """With standard streams closed or dead, messages go nowhere (or are
+        lost) and the CSV holds exactly what it would otherwise."""
+        runs = [  # args, input, status, CSV
+            (["view.txt"], VIEW, 0, VIEW_CSV),
+            (["--yes", "view.txt"], MANY_NAMES, 0, FIRST_256_CSV),
+            (["view.txt"], MANY_NAMES, 3, b""),
+        ]
+        surroundings = {
+            "<&- 2>&-": "exec \"$0\" \"$@\" <&- 2>&-",
+            ">&- 2>&-": "exec \"$0\" \"$@\" >&- 2>&-",
+            "<&- >&- 2>&-": "exec \"$0\" \"$@\" <&- >&- 2>&-",
+            "2>/dev/full": "exec \"$0\" \"$@\" 2>/dev/full",
+        }
+        for label, shell in surroundings.items():
+            for args, view, status, csv in runs:
+                with self.subTest(label, args=args, names=len(view)), \
+                        tempfile.TemporaryDirectory() as folder:
+                    make_files(folder, {"view.txt": view})
+                    result = subprocess.run(["sh", "-c", shell, BINARY, *args], cwd=folder,
+                                            env=environment({"LC_ALL": "C.UTF-8"}), timeout=30,
+                                            stdin=subprocess.DEVNULL)
+                    self.assertEqual(result.returncode, status)
+                    self.assertEqual(read(os.path.join(folder, "view.CSV")), csv)
 
-    def check_stdout(self, stdout, expected):
+    def test_dead_standard_error_does_not_end_the_run(self):
+        """A pipe whose reader has gone (as in 2>&1 | true) refuses every
+        message; the run goes on and its status still tells the outcome."""
+        for args, view, status, csv in [(["view.txt"], VIEW, 0, VIEW_CSV),
+                                        (["--yes", "view.txt"], MANY_NAMES, 0, FIRST_256_CSV),
+                                        (["view.txt"], MANY_NAMES, 3, b"")]:
+            with self.subTest(args=args, names=len(view)), tempfile.TemporaryDirectory() as folder:
+                make_files(folder, {"view.txt": view})
+                reader, writer = os.pipe()
+                os.close(reader)
+                try:
+                    result = run_binary(folder, args, {"LC_ALL": "C.UTF-8"},
+                                        stdin=subprocess.DEVNULL, stdout=writer, stderr=writer)
+                finally:
+                    os.close(writer)
+                self.assertEqual(result.returncode, status)
+                self.assertEqual(read(os.path.join(folder, "view.CSV")), csv)
+
+    def check_text(self, text, expected):
         if expected.endswith("..."):
-            self.assertTrue(stdout.startswith(expected[:-3]), stdout)
+            self.assertTrue(text.startswith(expected[:-3]), text)
         else:
-            self.assertEqual(stdout, expected)
+            self.assertEqual(text, expected)
 
     def check_files(self, folder, after):
         for path, content in after.items():
@@ -156,10 +302,10 @@ class TomRel32Convert(unittest.TestCase):
             if content is None:
                 self.assertFalse(os.path.isfile(full), path)
                 continue
-            with open(full, "rb") as f:
-                self.assertEqual(f.read(), content, path)
+            self.assertEqual(read(full), content, path)
 
 
 if __name__ == "__main__":
+    LOCALES = os.path.abspath(sys.argv.pop(2))
     BINARY = os.path.abspath(sys.argv.pop(1))
     unittest.main()
