@@ -263,7 +263,7 @@ class TomRel32Convert(unittest.TestCase):
         }
         for label, shell in surroundings.items():
             for args, view, status, csv in runs:
-                with self.subTest(label, args=args, names=len(view)), \
+                with self.subTest(label, args=args, input_bytes=len(view)), \
                         tempfile.TemporaryDirectory() as folder:
                     make_files(folder, {"view.txt": view})
                     result = subprocess.run(["sh", "-c", shell, BINARY, *args], cwd=folder,
@@ -278,7 +278,7 @@ class TomRel32Convert(unittest.TestCase):
         for args, view, status, csv in [(["view.txt"], VIEW, 0, VIEW_CSV),
                                         (["--yes", "view.txt"], MANY_NAMES, 0, FIRST_256_CSV),
                                         (["view.txt"], MANY_NAMES, 3, b"")]:
-            with self.subTest(args=args, names=len(view)), tempfile.TemporaryDirectory() as folder:
+            with self.subTest(args=args, input_bytes=len(view)), tempfile.TemporaryDirectory() as folder:
                 make_files(folder, {"view.txt": view})
                 reader, writer = os.pipe()
                 os.close(reader)
