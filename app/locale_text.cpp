@@ -93,14 +93,6 @@ std::string locale_text(std::string_view utf8)
     return Converter(descriptor).convert(utf8, converted) ? converted : std::string(utf8);
 }
 
-std::string with_argument(std::string text, std::string_view argument)
-{
-    const auto at = text.find("%s");
-    if (at != std::string::npos)
-        text.replace(at, 2, argument);
-    return text;
-}
-
 void print_line(std::FILE* stream, std::string_view bytes)
 {
     // What a dead stream refuses is dropped: a message is never worth the run.

@@ -28,7 +28,13 @@ std::string locale_text(std::string_view utf8);
 
 // text with its first "%s" replaced by the bytes of argument (a file name or
 // an argument as given, never converted).
-std::string with_argument(std::string text, std::string_view argument);
+inline std::string with_argument(std::string text, std::string_view argument)
+{
+    const auto at = text.find("%s");
+    if (at != std::string::npos)
+        text.replace(at, 2, argument);
+    return text;
+}
 
 // Writes bytes and a line break to stream. A stream that cannot take them
 // (closed, a pipe without a reader) is no error: the run goes on as it would.

@@ -6,7 +6,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <new>
+#include <optional>
+#include <span>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "cli_options.h"
 #include "cli_ui.h"
@@ -16,6 +20,9 @@
 #include "posix_file.h"
 #include "request_paths.h"
 #include "standard_streams.h"
+#ifdef _WIN32
+#include "win32_arguments.h"
+#endif
 
 namespace tomrel32 {
 namespace {
@@ -113,18 +120,48 @@ int run(const CliOptions& options)
     return run_conversion(options);
 }
 
-} // namespace
-} // namespace tomrel32
-
-int main(int argc, char** argv)
+// Runs the program on the arguments that follow its name (byte text).
+int start(std::span<const char* const> arguments)
 {
     // Before anything opens a file: a closed standard stream must not lend
     // its number to the CSV file.
-    if (!tomrel32::open_standard_streams())
-        return tomrel32::exit_status::file_error;
+    if (!open_standard_streams())
+        return exit_status::file_error;
+#ifdef SIGPIPE
     // A reader of standard error that went away must not end the run.
     std::signal(SIGPIPE, SIG_IGN);
-    tomrel32::init_messages();
-    const char* const* arguments = argv + 1;
-    return tomrel32::run(tomrel32::parse_cli_options({arguments, static_cast<std::size_t>(argc - 1)}));
+#endif
+    init_messages();
+    return run(parse_cli_options(arguments));
 }
+
+} // namespace
+} // namespace tomrel32
+
+#ifdef _WIN32
+// The arguments as the system keeps them, so that one the ANSI code page
+// cannot hold is refused instead of being turned into a look-alike name.
+int wmain(int argc, wchar_t** argv)
+{
+    std::vector<std::string> texts;
+    for (int i = 1; i < argc; ++i) {
+        std::optional<std::string> text = tomrel32::ansi_argument(argv[i]);
+        if (!text) {
+            tomrel32::print_message(tomrel32::shown_argument(argv[i]),
+                                    tomrel32::tr("この名前には、Windows のコードページで表せない文字があります"));
+            return tomrel32::exit_status::file_error;
+        }
+        texts.push_back(std::move(*text));
+    }
+    std::vector<const char*> arguments;
+    for (const std::string& text : texts)
+        arguments.push_back(text.c_str());
+    return tomrel32::start(arguments);
+}
+#else
+int main(int argc, char** argv)
+{
+    const char* const* arguments = argv + 1;
+    return tomrel32::start({arguments, static_cast<std::size_t>(argc - 1)});
+}
+#endif

@@ -1,0 +1,17 @@
+#pragma once
+// The command line on Windows: the system keeps the arguments in UTF-16; the
+// program works with byte text in the ANSI code page, as it does with names.
+
+#include <optional>
+#include <string>
+
+namespace tomrel32 {
+
+// argument in the ANSI code page, or nothing when the code page cannot hold
+// every character of it exactly: a look-alike might name another file.
+std::optional<std::string> ansi_argument(const wchar_t* argument);
+
+// argument in the ANSI code page with '?' for what it cannot hold, to show.
+std::string shown_argument(const wchar_t* argument);
+
+} // namespace tomrel32
