@@ -63,8 +63,8 @@ Verdict reference(std::string_view text, std::string_view separator)
 
     normalised += integer_digits.empty() ? "0" : integer_digits;
     if (!fraction_digits.empty())
-        normalised += "." + fraction_digits;
-    normalised += "e" + std::to_string(exponent);
+        normalised.append(".").append(fraction_digits);
+    normalised.append("e").append(std::to_string(exponent));
     const long double value = std::fabs(std::strtold(normalised.c_str(), nullptr));
     if (std::isinf(value))
         return Verdict::not_number;

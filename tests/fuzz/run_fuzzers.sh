@@ -1,17 +1,48 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang (coverage, AddressSanitizer and
-# UndefinedBehaviorSanitizer over the whole core) and runs each for a bounded
-# time. Usage: tests/fuzz/run_fuzzers.sh [SECONDS_PER_TARGET [TARGET...]]
-# Default: 60 s each for fuzz_is_numeric and fuzz_conversion, one after the
-# other. The seed corpus in tests/fuzz/corpus/ is copied into the build folder,
-# which keeps what the run finds (corpus/, crashes in artifacts/).
+# UndefinedBehaviorSanitizer over the whole core) and runs each of them.
+#
+# Usage: tests/fuzz/run_fuzzers.sh [SECONDS_PER_TARGET | --runs N] [TARGET...]
+#   SECONDS_PER_TARGET  fuzz each target this long (default 60), one after the
+#                       other; the build folder keeps what the runs find
+#                       (corpus/, crashes in artifacts/).
+#   --runs N            a bounded, repeatable run instead: N inputs per target
+#                       with -seed=1, starting from the seeds alone and keeping
+#                       nothing (ctest runs this).
+# Targets: fuzz_is_numeric and fuzz_conversion unless named. The build folder
+# is $FUZZ_BUILD_DIR (default build-fuzz), the compiler $CXX_FUZZ (clang++).
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
-seconds=${1:-60}
-shift || true
+me=$(basename "$0")
+
+usage_error() {
+  echo "$me: $1" >&2
+  echo "usage: $me [SECONDS_PER_TARGET | --runs N] [TARGET...] (see the comment at its top)" >&2
+  exit 2
+}
+
+seconds=60
+runs=
+case "${1:-}" in
+  --runs)
+    [[ "${2:-}" =~ ^[1-9][0-9]*$ ]] || usage_error "--runs needs a positive count"
+    runs=$2
+    shift 2 ;;
+  -h|--help)
+    sed -n '2,/^set -euo/p' "$0" | sed '$d; s/^# \{0,1\}//'
+    exit 0 ;;
+  [0-9]*)
+    [[ "$1" =~ ^[0-9]+$ ]] || usage_error "$1: not a number of seconds"
+    seconds=$1
+    shift ;;
+  -*) usage_error "$1: unknown option" ;;
+esac
 targets=("$@")
 [[ ${#targets[@]} -gt 0 ]] || targets=(fuzz_is_numeric fuzz_conversion)
+for target in "${targets[@]}"; do
+  [[ -d "$here/corpus/${target#fuzz_}" ]] || usage_error "$target: no such target"
+done
 build=${FUZZ_BUILD_DIR:-$root/build-fuzz}
 sanitizers="-fsanitize=address,undefined -fno-sanitize-recover=all"
 
@@ -19,19 +50,29 @@ cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_CXX_COMPILER="${CXX_FUZZ:-clang++}" \
   -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link $sanitizers -fno-omit-frame-pointer" \
   -DCMAKE_EXE_LINKER_FLAGS="$sanitizers" \
-  -DTOMREL32_BUILD_GUI=OFF -DTOMREL32_FUZZ=ON >/dev/null
+  -DTOMREL32_BUILD_GUI=OFF -DTOMREL32_FUZZ=ON -DTOMREL32_WERROR=ON >/dev/null
 cmake --build "$build" -j "$(nproc)" --target "${targets[@]}"
 
 status=0
 for target in "${targets[@]}"; do
   seeds="$here/corpus/${target#fuzz_}"
-  corpus="$build/corpus/$target"
   artifacts="$build/artifacts/$target/"
+  if [[ -n "$runs" ]]; then
+    # A fresh copy of the seeds: inputs found by an earlier run would change
+    # what this one does.
+    corpus="$build/bounded-corpus/$target"
+    rm -rf "$corpus"
+    bounds=(-seed=1 -runs="$runs")
+    echo "== $target: $runs inputs from seed 1"
+  else
+    corpus="$build/corpus/$target"
+    bounds=(-max_total_time="$seconds")
+    echo "== $target: ${seconds}s"
+  fi
   mkdir -p "$corpus" "$artifacts"
   cp -n "$seeds"/* "$corpus"/ 2>/dev/null || true
-  echo "== $target: ${seconds}s"
   # The 257-name seeds need a few kilobytes; longer inputs only run slower.
-  "$build/tests/fuzz/$target" "$corpus" -max_total_time="$seconds" -max_len=8192 \
+  "$build/tests/fuzz/$target" "$corpus" "${bounds[@]}" -max_len=8192 \
     -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$artifacts" \
     || status=$?
 done
