@@ -1,19 +1,28 @@
 // The window program: starts the application, shows the main window and runs
-// the message loop until that window is closed. No command line is read.
+// the message loop until that window is closed. A file named on the command
+// line is requested once the window is shown, as a dropped file is.
 
 #include "application.h"
 #include "standard_streams.h"
 #include "u_about.h"
 #include "u_main.h"
+#include "window_command_line.h"
 
+#include <QByteArray>
 #include <QIcon>
 
+#include <cstddef>
 #include <memory>
 
 int main(int argc, char* argv[])
 {
     if (!tomrel32::open_standard_streams())  // before any file can take their numbers
         return 1;
+    // Help, version and mistakes are answered before a display is needed.
+    const tomrel32::WindowCommandLine command_line =
+        tomrel32::parse_window_command_line({argv + 1, static_cast<std::size_t>(argc - 1)});
+    if (command_line.command != tomrel32::WindowCommand::open_window)
+        return tomrel32::answer_without_window(command_line);
     tomrel32::Application application(argc, argv);
     application.set_help_file(QStringLiteral("Tomrel32.hlp"));
     application.setApplicationName(QStringLiteral("TomRel32"));
@@ -25,5 +34,7 @@ int main(int argc, char* argv[])
     tomrel32::f_About = new tomrel32::Tf_About(main_window.get());
 
     main_window->show();
+    if (command_line.file)
+        main_window->request_file_later(QByteArray::fromStdString(tomrel32::absolute_path(*command_line.file)));
     return application.exec();
 }

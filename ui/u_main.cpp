@@ -326,9 +326,14 @@ void Tf_main::dropEvent(QDropEvent* event)
     event->acceptProposedAction();
     // The request runs once the drop has ended, so the program the file came
     // from is not held while the boxes wait for the user.
+    request_file_later(QFile::encodeName(*file));
+}
+
+void Tf_main::request_file_later(const QByteArray& path)
+{
     QMetaObject::invokeMethod(
         this,
-        [this, path = QFile::encodeName(*file)] {
+        [this, path] {
             Application::run_guarded([&] {
                 set_status_hidden();
                 conv_request(path);

@@ -37,6 +37,10 @@ public:
     // for consent (and again when the output file exists), then converts.
     // File errors leave as FileError.
     void conv_request(const QByteArray& path);
+    // Requests the conversion of the file at path (file system bytes) once the
+    // event loop runs, as a dropped file or one named on the command line is:
+    // the status display is hidden, then conv_request() asks for consent.
+    void request_file_later(const QByteArray& path);
     // Exit command: closes the window, which ends the program.
     void Exit1Click();
     // Help command: shows the contents of the help file TOMREL32.HLP.

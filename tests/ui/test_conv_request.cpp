@@ -1,12 +1,14 @@
 // The Open command from end to end: the dialog, both confirmations, the
 // conversion into the derived file and every way it can end, on real files;
-// and a file dropped on the window taking the same road.
+// and a file dropped on the window or named on the command line taking the
+// same road.
 
 #include "ui_test_support.h"
 
 #include "conversion_request.h"
 #include "u_about.h"
 #include "u_main.h"
+#include "window_command_line.h"
 
 #include <QAction>
 #include <QDir>
@@ -405,6 +407,26 @@ private slots:
                                                as_shown(expected_overwrite_text("view.CSV")),
                                                QStringLiteral("I/O エラー (32)")}));
         QCOMPARE(contents("view.CSV"), two_documents);
+    }
+
+    // tomrel32 FILE: the file, named relative to the current folder, takes the
+    // road of a dropped file once the event loop runs.
+    void file_named_on_the_command_line()
+    {
+        write_file("view.txt", two_documents);
+        const QString started_in = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(dir->path()));
+        const std::string named = tomrel32::absolute_path("view.txt");
+        QVERIFY(QDir::setCurrent(started_in));
+        BoxScript boxes;
+        boxes.answers << ok;
+        window->request_file_later(QByteArray::fromStdString(named));
+        QVERIFY(boxes.shown.isEmpty());
+        QCoreApplication::sendPostedEvents();
+        QCOMPARE(texts_of(boxes), (QStringList{start_shown("view.txt", "view.CSV"),
+                                               QStringLiteral("処理が終了しました")}));
+        QCOMPARE(contents("view.CSV"), two_documents_csv);
+        QCOMPARE(status(), QStringLiteral("2件"));
     }
 };
 

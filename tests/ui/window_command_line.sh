@@ -1,0 +1,32 @@
+#!/bin/sh
+# The window program answers help, version and mistakes on the terminal,
+# without a display, with the exit status the help states.
+# Usage: window_command_line.sh TOMREL32 VERSION
+program=$1
+version=$2
+failures=0
+
+check() {  # description, expected status, expected first line, stream, arguments...
+    description=$1 status=$2 line=$3 stream=$4
+    shift 4
+    if [ "$stream" = out ]; then
+        output=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$program" "$@" 2>/dev/null)
+    else
+        output=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$program" "$@" 2>&1 >/dev/null)
+    fi
+    got=$?
+    first=$(printf '%s\n' "$output" | head -n 1)
+    if [ "$got" != "$status" ] || [ "$first" != "$line" ]; then
+        echo "FAIL: $description: status $got, first line '$first'; expected $status, '$line'"
+        failures=$((failures + 1))
+    fi
+}
+
+check "help" 0 "使い方: tomrel32 [ファイル]" out --help
+check "short help" 0 "使い方: tomrel32 [ファイル]" out -h
+check "version" 0 "tomrel32 $version" out --version
+check "short version" 0 "tomrel32 $version" out -V
+check "unknown option" 2 "tomrel32: 不明なオプションです: --yes。詳しくは --help" err --yes
+check "two files" 2 "tomrel32: ファイルは一つだけです: b。詳しくは --help" err a b
+[ "$failures" = 0 ] && echo "all window command-line checks passed"
+exit "$failures"

@@ -1,0 +1,32 @@
+#pragma once
+// The window program's command line: tomrel32 [-h | -V] [--] [FILE]. A file
+// given there is requested as a dropped one is, once the window is shown.
+
+#include <optional>
+#include <span>
+#include <string>
+
+namespace tomrel32 {
+
+enum class WindowCommand { open_window, show_help, show_version, usage_error };
+
+struct WindowCommandLine {
+    WindowCommand command = WindowCommand::open_window;
+    std::optional<std::string> file;  // FILE, as given (bytes)
+    std::string problem;              // for usage_error: what is wrong (UTF-8, with the argument)
+};
+
+// Reads the arguments that follow the program name, left to right: the first
+// help or version request or mistake decides; "--" ends the options.
+WindowCommandLine parse_window_command_line(std::span<const char* const> args);
+
+// Answers a command line that opens no window: help or version on standard
+// output, a usage error as one line with a hint on standard error. Returns
+// the exit status (0, or 2 for a usage error).
+int answer_without_window(const WindowCommandLine& command_line);
+
+// path made absolute against the current folder, byte for byte; unchanged
+// when the current folder cannot be found.
+std::string absolute_path(const std::string& path);
+
+} // namespace tomrel32
