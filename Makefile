@@ -1,38 +1,56 @@
 # make run  — install what is missing, build, start the program
 # make test — the same, then every test, headless; then the core, the
-#             command line and their tests again under ASan and UBSan
+#             command line and their tests again under ASan and UBSan (with
+#             bounded libFuzzer runs where clang is installed), and once more
+#             with the portable byte searches, the copy that processors
+#             without SSE2 or bit-count instructions run
 BUILD_DIR ?= build
 ASAN_DIR ?= build-asan
+PORTABLE_DIR ?= build-portable
 SANITIZE := -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer
+# The window stays out of the sanitizer builds: Qt is not built with them.
+SANITIZED := -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTOMREL32_BUILD_GUI=OFF \
+  -DCMAKE_CXX_FLAGS="$(SANITIZE)" -DCMAKE_EXE_LINKER_FLAGS="$(SANITIZE)"
+# The builds the tests run in treat warnings as errors.
+CHECKED := -DTOMREL32_WERROR=ON
 JOBS ?= $(shell nproc)
+# A test without a time limit of its own fails after ten minutes.
+CTEST := ctest --output-on-failure -j $(JOBS) -LE slow --timeout 600
 
-.PHONY: all deps build sanitized test run clean
+.PHONY: all deps build sanitized portable test run clean
 
 all: build
 
 deps:
 	@scripts/install-deps.sh
 
-$(BUILD_DIR)/CMakeCache.txt: | deps
-	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Release
+# Each build folder is configured again when this file changes, so that
+# changed options reach folders configured before.
+$(BUILD_DIR)/CMakeCache.txt: Makefile | deps
+	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Release $(CHECKED)
 
 build: deps $(BUILD_DIR)/CMakeCache.txt
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 
-# The window stays out of the sanitizer build: Qt is not built with them.
-$(ASAN_DIR)/CMakeCache.txt: | deps
-	cmake -S . -B $(ASAN_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTOMREL32_BUILD_GUI=OFF \
-	  -DCMAKE_CXX_FLAGS="$(SANITIZE)" -DCMAKE_EXE_LINKER_FLAGS="$(SANITIZE)"
+$(ASAN_DIR)/CMakeCache.txt: Makefile | deps
+	cmake -S . -B $(ASAN_DIR) $(SANITIZED) $(CHECKED) -DTOMREL32_FUZZ_BOUNDED=ON
 
 sanitized: deps $(ASAN_DIR)/CMakeCache.txt
 	cmake --build $(ASAN_DIR) -j $(JOBS)
 
-test: build sanitized
-	cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS) -LE slow
-	cd $(ASAN_DIR) && ctest --output-on-failure -j $(JOBS) -LE slow
+$(PORTABLE_DIR)/CMakeCache.txt: Makefile | deps
+	cmake -S . -B $(PORTABLE_DIR) $(SANITIZED) $(CHECKED) -DTOMREL32_PORTABLE=ON
+
+portable: deps $(PORTABLE_DIR)/CMakeCache.txt
+	cmake --build $(PORTABLE_DIR) -j $(JOBS)
+
+test: build sanitized portable
+	cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen $(CTEST)
+	cd $(ASAN_DIR) && $(CTEST)
+	cd $(PORTABLE_DIR) && $(CTEST)
 
 run: build
 	@scripts/run.sh $(BUILD_DIR)
 
 clean:
-	rm -rf $(BUILD_DIR) $(ASAN_DIR)
+	rm -rf $(BUILD_DIR) $(ASAN_DIR) $(PORTABLE_DIR)
