@@ -6,6 +6,9 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#ifndef _WIN32
+#include <sys/wait.h>
+#endif
 
 #include <cerrno>
 #include <filesystem>
@@ -17,6 +20,7 @@
 #include "file_fixture.h"
 #include "messages.h"
 #include "posix_file.h"
+#include "standard_streams.h"
 #include "u_sub1.h"
 
 namespace tomrel32 {
@@ -224,6 +228,30 @@ TEST_F(FileLayer, ErrorsNameTheFileTheyConcern)
             EXPECT_EQ(std::string(e.what()), "ディスクがいっぱいです");  // the window shows the text alone
         }
     }
+}
+
+TEST(StandardStreams, ClosedOnesAreFilledWithTheNullDevice)
+{
+    SKIP_ON_WINDOWS("descriptor numbers");
+#ifndef _WIN32
+    // In a child: closing this process's own standard streams would blind the test.
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::close(STDIN_FILENO);
+        ::close(STDERR_FILENO);
+        struct stat null_device {}, filled {};
+        bool ok = open_standard_streams() && ::stat("/dev/null", &null_device) == 0;
+        for (const int fd : {STDIN_FILENO, STDERR_FILENO})
+            ok = ok && ::fstat(fd, &filled) == 0 && filled.st_rdev == null_device.st_rdev;
+        // The next file opened no longer takes a standard stream's number.
+        ok = ok && ::open("/dev/null", O_RDONLY) > STDERR_FILENO;
+        ::_exit(ok ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+#endif
 }
 
 struct ErrnoCase {
