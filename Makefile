@@ -3,10 +3,13 @@
 #             command line and their tests again under ASan and UBSan (with
 #             bounded libFuzzer runs where clang is installed), and once more
 #             with the portable byte searches, the copy that processors
-#             without SSE2 or bit-count instructions run
+#             without SSE2 or bit-count instructions run; last, the core,
+#             the command line and their tests built for Windows and run
+#             under wine
 BUILD_DIR ?= build
 ASAN_DIR ?= build-asan
 PORTABLE_DIR ?= build-portable
+WINDOWS_DIR ?= build-windows
 SANITIZE := -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer
 # The window stays out of the sanitizer builds: Qt is not built with them.
 SANITIZED := -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTOMREL32_BUILD_GUI=OFF \
@@ -17,7 +20,7 @@ JOBS ?= $(shell nproc)
 # A test without a time limit of its own fails after ten minutes.
 CTEST := ctest --output-on-failure -j $(JOBS) -LE slow --timeout 600
 
-.PHONY: all deps build sanitized portable test run clean
+.PHONY: all deps build sanitized portable windows-test test run clean
 
 all: build
 
@@ -44,13 +47,19 @@ $(PORTABLE_DIR)/CMakeCache.txt: Makefile | deps
 portable: deps $(PORTABLE_DIR)/CMakeCache.txt
 	cmake --build $(PORTABLE_DIR) -j $(JOBS)
 
+# Building needs wine as well (test discovery runs the programs), so the
+# script builds and tests in one wine session.
+windows-test: deps
+	scripts/windows-test.sh $(WINDOWS_DIR) $(CHECKED)
+
 test: build sanitized portable
 	cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen $(CTEST)
 	cd $(ASAN_DIR) && $(CTEST)
 	cd $(PORTABLE_DIR) && $(CTEST)
+	scripts/windows-test.sh $(WINDOWS_DIR) $(CHECKED)
 
 run: build
 	@scripts/run.sh $(BUILD_DIR)
 
 clean:
-	rm -rf $(BUILD_DIR) $(ASAN_DIR) $(PORTABLE_DIR)
+	rm -rf $(BUILD_DIR) $(ASAN_DIR) $(PORTABLE_DIR) $(WINDOWS_DIR)

@@ -5,6 +5,7 @@
 #endif
 #include <windows.h>
 
+#include <algorithm>
 #include <cwchar>
 
 namespace tomrel32 {
@@ -37,6 +38,8 @@ std::optional<std::string> ansi_argument(const wchar_t* argument)
     std::string text = to_ansi(argument, &exact);
     if (!exact)
         return std::nullopt;
+    // No character of an ANSI code page has '/' as its second byte.
+    std::replace(text.begin(), text.end(), '/', '\\');
     return text;
 }
 

@@ -7,8 +7,10 @@
 
 namespace tomrel32 {
 
-// argument in the ANSI code page, or nothing when the code page cannot hold
-// every character of it exactly: a look-alike might name another file.
+// argument in the ANSI code page, with '/' written '\' as Windows reads it:
+// the path rules that derive the output name split at '\' and ':' only.
+// Nothing when the code page cannot hold every character of it exactly: a
+// look-alike might name another file.
 std::optional<std::string> ansi_argument(const wchar_t* argument);
 
 // argument in the ANSI code page with '?' for what it cannot hold, to show.

@@ -1,7 +1,8 @@
 #pragma once
-// The program's three message boxes. Each is built in full and then handed to
-// the box runner, which by default shows it modally; tests install a runner
-// that reads the box and answers it, so no box ever waits for a person.
+// The program's three message boxes, with plain buttons and wide enough for
+// their captions. Each is built in full and then handed to the box runner,
+// which by default shows it modally; tests install a runner that reads the
+// box and answers it, so no box ever waits for a person.
 
 #include <QMessageBox>
 #include <QString>
@@ -17,6 +18,10 @@ using BoxRunner = std::function<QMessageBox::StandardButton(QMessageBox& box)>;
 
 // Replaces how boxes are shown; an empty runner restores the modal default.
 void set_box_runner(BoxRunner runner);
+
+// The least width of a box, so that the window manager shows all of caption
+// beside its title-bar buttons.
+int minimum_box_width(const QString& caption);
 
 // Confirmation box "確認メッセージ" with OK and Cancel and no icon; true only
 // when OK was chosen. Lines of text may be separated by CR LF.

@@ -7,7 +7,8 @@ model of the view text written here from the file format's rules: the header
 names, one record per separator line, item_count fields in every record, the
 values, and which values are bare (numbers without a NUL byte) or quoted.
 
-Usage: readback_check.py PATH_TO_TOMREL32_CONVERT SEED_CORPUS_FOLDER
+Usage: readback_check.py [EMULATOR...] PATH_TO_TOMREL32_CONVERT SEED_CORPUS_FOLDER
+(an emulator such as wine runs a program built for another system)
 """
 import csv
 import os
@@ -17,7 +18,7 @@ import sys
 import tempfile
 import unittest
 
-BINARY = None  # set from the command line
+COMMAND = None  # the emulator, if any, and the program; set from the command line
 SEEDS = None
 
 # --- The model of a view text.
@@ -224,7 +225,7 @@ class ReadBack(unittest.TestCase):
         view = os.path.join(folder, f"case{number}.txt")
         with open(view, "wb") as f:
             f.write(text)
-        run = subprocess.run([BINARY, "--yes", view], capture_output=True,
+        run = subprocess.run([*COMMAND, "--yes", view], capture_output=True,
                              env={**os.environ, "LC_ALL": "C.UTF-8"})
         names, records = model(text)
         with open(os.path.join(folder, f"case{number}.CSV"), "rb") as f:
@@ -251,6 +252,7 @@ class ReadBack(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    BINARY = os.path.abspath(sys.argv.pop(1))
-    SEEDS = os.path.abspath(sys.argv.pop(1))
+    SEEDS = os.path.abspath(sys.argv.pop())
+    COMMAND = [*sys.argv[1:-1], os.path.abspath(sys.argv[-1])]
+    del sys.argv[1:]
     unittest.main(verbosity=2)

@@ -5,8 +5,13 @@
 
 #include "file_error.h"
 
+#include <QDialogButtonBox>
+#include <QFontDatabase>
+#include <QFontMetrics>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QScreen>
+#include <QStyleFactory>
 #include <QWidget>
 
 #include <stdexcept>
@@ -28,6 +33,30 @@ public:
 private:
     Error error_;
 };
+
+// A style that, like some desktops' styles, puts icons on dialog buttons.
+class ButtonIconStyle : public QProxyStyle {
+public:
+    ButtonIconStyle() : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))) {}
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returned) const override
+    {
+        if (hint == SH_DialogButtonBox_ButtonsHaveIcons)
+            return 1;
+        return QProxyStyle::styleHint(hint, option, widget, returned);
+    }
+};
+
+// Shows the box of the given kind: "confirm", "inform" or "error".
+void show_box(const QString& kind, QWidget* owner, const QString& text)
+{
+    if (kind == "confirm")
+        tomrel32::confirmation_box(owner, text);
+    else if (kind == "inform")
+        tomrel32::information_box(text);
+    else
+        tomrel32::error_box(owner, text);
+}
 
 } // namespace
 
@@ -67,12 +96,7 @@ private slots:
         QFETCH(int, buttons);
         QFETCH(bool, has_parent);
         BoxScript script;
-        if (kind == "confirm")
-            tomrel32::confirmation_box(&owner, text);
-        else if (kind == "inform")
-            tomrel32::information_box(text);
-        else
-            tomrel32::error_box(&owner, text);
+        show_box(kind, &owner, text);
         QCOMPARE(script.shown.size(), 1);
         const ShownBox& box = script.shown.first();
         QCOMPARE(box.caption, caption);
@@ -87,6 +111,53 @@ private slots:
         BoxScript script;
         tomrel32::confirmation_box(&owner, QStringLiteral("?"));
         QCOMPARE(script.shown.first().cancel_text, QStringLiteral("キャンセル"));
+    }
+
+    void buttons_have_no_icons()
+    {
+        const QString usual_style = QApplication::style()->name();
+        QApplication::setStyle(new ButtonIconStyle);
+        QDialogButtonBox plain_buttons(QDialogButtonBox::Ok);
+        const bool style_puts_icons = !plain_buttons.button(QDialogButtonBox::Ok)->icon().isNull();
+        BoxScript script;
+        for (const char* kind : {"confirm", "inform", "error"})
+            show_box(QLatin1String(kind), &owner, QStringLiteral("?"));
+        QApplication::setStyle(usual_style);
+        QVERIFY(style_puts_icons);
+        QCOMPARE(script.shown.size(), 3);
+        for (const ShownBox& box : script.shown)
+            QVERIFY2(!box.button_icons, qPrintable(box.caption));
+    }
+
+    void wide_enough_for_the_caption_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("caption");
+        QTest::newRow("information, short text") << "inform" << "処理が終了しました" << "TomRel32";
+        QTest::newRow("error, short text") << "error" << "I/O エラー (32)" << "TomRel32";
+        QTest::newRow("confirmation, one character") << "confirm" << "?" << "確認メッセージ";
+    }
+    void wide_enough_for_the_caption()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, text);
+        QFETCH(QString, caption);
+        ModalVisit visit;
+        int width = 0;
+        visit_modal(visit, [&](QWidget* box) {
+            width = box->width();
+            if (auto* message_box = qobject_cast<QMessageBox*>(box))
+                message_box->buttons().constFirst()->click();
+        });
+        show_box(kind, &owner, text);
+        QVERIFY(!visit.left_open);
+        QFont title_font = QFontDatabase::systemFont(QFontDatabase::TitleFont);
+        title_font.setBold(true);
+        const int caption_width = QFontMetrics(title_font).horizontalAdvance(caption);
+        // Beside the caption, room for the title bar's buttons.
+        QVERIFY(tomrel32::minimum_box_width(caption) >= caption_width + 100);
+        QVERIFY2(width >= tomrel32::minimum_box_width(caption), qPrintable(QString::number(width)));
     }
 
     void only_ok_consents_data()

@@ -17,6 +17,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 
@@ -39,6 +40,7 @@ struct ShownBox {
     QMessageBox::StandardButtons buttons;
     QString cancel_text;  // the Cancel button's label, when it has one
     bool has_parent;
+    bool button_icons;    // some button shows an icon
 };
 
 // While alive, answers every box from a queue of buttons (a box with no
@@ -49,8 +51,11 @@ public:
     {
         tomrel32::set_box_runner([this](QMessageBox& box) {
             QAbstractButton* cancel = box.button(QMessageBox::Cancel);
+            const QList<QAbstractButton*> buttons = box.buttons();
+            const bool button_icons = std::any_of(buttons.begin(), buttons.end(),
+                                                  [](QAbstractButton* button) { return !button->icon().isNull(); });
             shown.append({box.windowTitle(), box.text(), box.icon(), box.standardButtons(),
-                          cancel ? cancel->text() : QString(), box.parentWidget() != nullptr});
+                          cancel ? cancel->text() : QString(), box.parentWidget() != nullptr, button_icons});
             if (!answers.isEmpty())
                 return answers.dequeue();
             return cancel ? QMessageBox::Cancel : QMessageBox::Ok;

@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# Usage: scripts/windows-test.sh BUILD_DIR [cmake options]
+# Cross-builds the converter core, the command line and their tests for
+# 64-bit Windows with mingw-w64 (configuring BUILD_DIR with the options
+# given), and runs the tests under wine.
+#
+# Wine keeps its Windows folder (WINEPREFIX) outside the source tree, by
+# default in ~/.cache/tomrel32/wine; the build needs it too, because test
+# discovery runs the .exe files. One wineserver serves the whole run: started
+# persistent before the prefix is booted, it saves booting a session for
+# every test (minutes in all), and it is stopped at the end.
+set -euo pipefail
+build_dir=${1:?usage: scripts/windows-test.sh BUILD_DIR [cmake options]}
+shift
+source_dir=$(cd "$(dirname "$0")/.." && pwd)
+jobs=${JOBS:-$(nproc)}
+
+export WINEPREFIX=${WINEPREFIX:-${XDG_CACHE_HOME:-$HOME/.cache}/tomrel32/wine}
+export WINEDEBUG=${WINEDEBUG:--all}
+# No Mono or Gecko: nothing here needs them, and there is nothing to fetch them from.
+export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=}
+unset DISPLAY WAYLAND_DISPLAY
+
+mkdir -p "$WINEPREFIX"
+# A server already running for this prefix (another run's) is used as it is.
+if wineserver -p 2>/dev/null; then
+  trap 'wineserver -k 2>/dev/null || true' EXIT
+fi
+wineboot -i >/dev/null 2>&1
+
+cmake -S "$source_dir" -B "$build_dir" -DCMAKE_BUILD_TYPE=Release \
+  -DCMAKE_TOOLCHAIN_FILE="$source_dir/cmake/mingw-w64-x86_64.cmake" -DTOMREL32_BUILD_GUI=OFF "$@"
+cmake --build "$build_dir" -j "$jobs"
+cd "$build_dir"
+ctest --output-on-failure -j "$jobs" -LE slow --timeout 600

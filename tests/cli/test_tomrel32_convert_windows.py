@@ -1,0 +1,106 @@
+#!/usr/bin/env python3
+"""Runs tomrel32-convert.exe under an emulator (wine) as on Japanese Windows
+(ANSI code page 932) over a table of named cases, and checks its exit status,
+its messages (in code page 932 on a pipe) and the files it leaves behind.
+
+Usage: test_tomrel32_convert_windows.py LOCALE_FOLDER EMULATOR... EXE
+
+LOCALE_FOLDER holds a built ja_JP.UTF-8 locale: wine takes the ANSI code page
+from it, and the Linux names of the files it makes.
+"""
+import dataclasses
+import os
+import subprocess
+import sys
+import tempfile
+import unittest
+
+COMMAND = None  # emulator and program, set from the command line
+LOCALES = None
+
+VIEW = b"A: 1\r\nB: x\r\n\x0c\r\nB: y\r\n\x0c\r\n"
+VIEW_CSV = b'"A","B"\r\n1,"x"\r\n,"y"\r\n'
+
+P = "tomrel32-convert: "
+WRITTEN = P + "{}: {}件を書き出しました"
+EXISTS = P + "{}: 出力ファイルが既にあります。何も書き出していません（--yes で上書きします）"
+NOT_FOUND = P + "{}: ファイルが見つかりません."
+NO_DATA = P + "{}: データが１件もありません"
+NO_CODE_PAGE = P + "{}: この名前には、Windows のコードページで表せない文字があります"
+
+
+@dataclasses.dataclass
+class Case:
+    name: str
+    args: list
+    files: dict  # name -> bytes, or None for a folder
+    status: int
+    stderr: str = None  # the exact lines, when given
+    stdout_start: str = ""
+    after: dict = dataclasses.field(default_factory=dict)  # name -> bytes; None: not there
+
+
+CASES = [
+    Case("completed", ["view.txt"], {"view.txt": VIEW}, 0, WRITTEN.format("view.CSV", 2),
+         after={"view.CSV": VIEW_CSV, "view.txt": VIEW}),
+    Case("no data", ["view.txt"], {"view.txt": b"no colon\r\n"}, 1, NO_DATA.format("view.txt"),
+         after={"view.CSV": b""}),
+    Case("existing output without --yes is kept", ["view.txt"],
+         {"view.txt": VIEW, "view.CSV": b"old"}, 3, EXISTS.format("view.CSV"),
+         after={"view.CSV": b"old"}),
+    Case("existing output with --yes", ["--yes", "view.txt"], {"view.txt": VIEW, "view.CSV": b"old"},
+         0, after={"view.CSV": VIEW_CSV}),
+    # view.csv and the view.CSV derived from it are one file on Windows.
+    Case("input that is its own output by letter case", ["--yes", "view.csv"], {"view.csv": VIEW}, 4,
+         P + "view.CSV: I/O エラー (32)", after={"view.csv": VIEW}),
+    Case("missing input", ["nope.txt"], {}, 4, NOT_FOUND.format("nope.txt"), after={"nope.CSV": None}),
+    # '/' separates folders on Windows too: the extension is the name's, not the folder's.
+    Case("slash as a folder separator", ["sub.d/view"], {"sub.d": None, "sub.d/view": VIEW}, 0,
+         WRITTEN.format("sub.d\\view.CSV", 2), after={"sub.d/view.CSV": VIEW_CSV, "sub.CSV": None}),
+    Case("name in code page 932", ["ビュー.txt"], {"ビュー.txt": VIEW}, 0,
+         WRITTEN.format("ビュー.CSV", 2), after={"ビュー.CSV": VIEW_CSV}),
+    # 'é' has no character in code page 932; its best fit 'e' names another file.
+    Case("name outside code page 932 is refused", ["--yes", "café.txt"],
+         {"café.txt": VIEW, "cafe.txt": VIEW}, 4, NO_CODE_PAGE.format("caf?.txt"),
+         after={"cafe.CSV": None, "café.CSV": None}),
+    Case("usage error", ["a.txt", "b.txt"], {}, 2),
+    Case("help", ["--help"], {}, 0, "", "使い方: tomrel32-convert"),
+]
+
+
+class WindowsCommandLine(unittest.TestCase):
+    def run_case(self, case, folder):
+        for name, content in case.files.items():
+            path = os.path.join(folder, name)
+            if content is None:
+                os.makedirs(path)
+            else:
+                with open(path, "wb") as f:
+                    f.write(content)
+        env = {**os.environ, "LC_ALL": "ja_JP.UTF-8", "LOCPATH": LOCALES}
+        return subprocess.run([*COMMAND, *case.args], cwd=folder, env=env, capture_output=True,
+                              stdin=subprocess.DEVNULL, timeout=60)
+
+    def test_cases(self):
+        for case in CASES:
+            with self.subTest(case.name), tempfile.TemporaryDirectory() as folder:
+                run = self.run_case(case, folder)
+                stderr = run.stderr.decode("cp932").replace("\r\n", "\n")
+                self.assertEqual(run.returncode, case.status, stderr)
+                if case.stderr is not None:
+                    self.assertEqual(stderr, case.stderr + "\n" if case.stderr else "")
+                self.assertTrue(run.stdout.decode("cp932").startswith(case.stdout_start))
+                for name, content in case.after.items():
+                    path = os.path.join(folder, name)
+                    if content is None:
+                        self.assertFalse(os.path.exists(path), name)
+                    else:
+                        with open(path, "rb") as f:
+                            self.assertEqual(f.read(), content, name)
+
+
+if __name__ == "__main__":
+    LOCALES = os.path.abspath(sys.argv[1])
+    COMMAND = [*sys.argv[2:-1], os.path.abspath(sys.argv[-1])]
+    del sys.argv[1:]
+    unittest.main()
