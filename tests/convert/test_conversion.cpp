@@ -226,8 +226,9 @@ void add_line_end_rows(std::vector<Case>& rows, std::size_t p)
 {
     const std::string a(p - 2, 'a');
     const std::string b(p - 2, 'b');
+    const std::string header = csv_line({quoted_field("A"), quoted_field("B")});
     rows.push_back({"line_end" + at(p), "A:" + a + "\r\nB:" + b + "\r\f\r\n",
-                    csv_line({quoted_field("A"), quoted_field("B")}) + csv_line({quoted_field(a), quoted_field(b)}), completed(1)});
+                    header + csv_line({quoted_field(a), quoted_field(b)}), completed(1)});
 }
 
 // Values that together, and one alone, pass the first block of room kept for
@@ -238,8 +239,9 @@ Case values_past_first_block()
     return {"values_past_first_block",
             "A:" + a + "\r\nB:" + b + "\r\nC:" + c + "\r\n\f\r\nA: 1\r\n\f\r\nC:" + c + "\r\nA:" + a +
                 "\r\n\f\r\n",
-            csv_line({quoted_field("A"), quoted_field("B"), quoted_field("C")}) + csv_line({quoted_field(a), quoted_field(b), quoted_field(c)}) +
-                csv_line({"1", "", ""}) + csv_line({quoted_field(a), "", quoted_field(c)}),
+            csv_line({quoted_field("A"), quoted_field("B"), quoted_field("C")}) +
+                csv_line({quoted_field(a), quoted_field(b), quoted_field(c)}) + csv_line({"1", "", ""}) +
+                csv_line({quoted_field(a), "", quoted_field(c)}),
             completed(3)};
 }
 
