@@ -1,12 +1,72 @@
 #include "open_dialog.h"
 
+#include <QAbstractButton>
+#include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QFileIconProvider>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QListView>
+#include <QScreen>
+#include <QSplitter>
 #include <QStringList>
+#include <QTreeView>
 
 #include <utility>
 
 namespace tomrel32 {
 namespace {
+
+// The size the dialog first opens at: room for the name, size, type and date
+// of a file side by side.
+constexpr QSize first_size(800, 480);
+
+// File types as the system describes them in the user's language; Qt's own
+// word for a folder has no Japanese translation.
+class FileTypes : public QFileIconProvider {
+public:
+    QString type(const QFileInfo& info) const override
+    {
+        if (info.isDir())
+            return QStringLiteral("フォルダー");
+        return QFileIconProvider::type(info);
+    }
+};
+
+// The size, type and date columns always show their whole texts; the name
+// takes the rest. The places on the left show their whole names.
+void fit_to_contents(QFileDialog& dialog)
+{
+    if (auto* details = dialog.findChild<QTreeView*>(QStringLiteral("treeView"))) {
+        QHeaderView* header = details->header();
+        header->setStretchLastSection(false);
+        header->setSectionResizeMode(QHeaderView::ResizeToContents);
+        header->setSectionResizeMode(0, QHeaderView::Stretch);
+    }
+    auto* places = dialog.findChild<QListView*>(QStringLiteral("sidebar"));
+    auto* splitter = dialog.findChild<QSplitter*>(QStringLiteral("splitter"));
+    if (places && splitter) {
+        const int places_width = places->sizeHintForColumn(0) + 2 * places->frameWidth() + 8;
+        splitter->setSizes({places_width, first_size.width() - places_width});
+    }
+}
+
+void set_first_size(QFileDialog& dialog)
+{
+    QSize size = first_size;
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        size = size.boundedTo(screen->availableGeometry().size());
+    dialog.resize(size);
+}
+
+// Plain buttons, as the program's message boxes have.
+void remove_button_icons(QFileDialog& dialog)
+{
+    for (auto* buttons : dialog.findChildren<QDialogButtonBox*>())
+        for (QAbstractButton* button : buttons->buttons())
+            button->setIcon(QIcon());
+}
 
 std::optional<QString> run_modally(QFileDialog& dialog)
 {
@@ -39,6 +99,11 @@ bool OpenDialog::Execute(QWidget* parent)
     dialog.setOption(QFileDialog::DontUseNativeDialog);
 #endif
     dialog.setSizeGripEnabled(true);
+    static FileTypes file_types;  // outlives every dialog that uses it
+    dialog.setIconProvider(&file_types);
+    fit_to_contents(dialog);
+    set_first_size(dialog);
+    remove_button_icons(dialog);
     if (!file_name_.isEmpty())
         dialog.selectFile(file_name_);
     const std::optional<QString> chosen = dialog_runner()(dialog);
