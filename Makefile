@@ -6,6 +6,7 @@
 #             without SSE2 or bit-count instructions run; last, the core,
 #             the command line and their tests built for Windows and run
 #             under wine
+# make package — the release build packed as a Debian package
 BUILD_DIR ?= build
 ASAN_DIR ?= build-asan
 PORTABLE_DIR ?= build-portable
@@ -20,7 +21,7 @@ JOBS ?= $(shell nproc)
 # A test without a time limit of its own fails after ten minutes.
 CTEST := ctest --output-on-failure -j $(JOBS) -LE slow --timeout 600
 
-.PHONY: all deps build sanitized portable windows-test test run clean
+.PHONY: all deps build sanitized portable windows-test test run package clean
 
 all: build
 
@@ -60,6 +61,10 @@ test: build sanitized portable
 
 run: build
 	@scripts/run.sh $(BUILD_DIR)
+
+# The Debian package of the release build: $(BUILD_DIR)/tomrel32_VERSION_ARCH.deb
+package: build
+	cd $(BUILD_DIR) && cpack -G DEB
 
 clean:
 	rm -rf $(BUILD_DIR) $(ASAN_DIR) $(PORTABLE_DIR) $(WINDOWS_DIR)
