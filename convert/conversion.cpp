@@ -21,8 +21,9 @@ bool is_separator_line(std::string_view line) { return !line.empty() && line.fro
 enum class Pass1Result { names_found, no_names, cancelled };
 
 // Pass 1: every line, separator lines included, may add a name (Trim takes
-// the form feed off a separator line's name).
-Pass1Result learn_item_names(LineReader& lines, ItemTable& items, ConvUi& ui)
+// the form feed off a separator line's name). A function of its own, so the
+// compiler's size limits leave room for inlining the value work into pass 2.
+[[gnu::noinline]] Pass1Result learn_item_names(LineReader& lines, ItemTable& items, ConvUi& ui)
 {
     std::string_view line;
     while (lines.next(line)) {
@@ -91,14 +92,8 @@ void write_records(LineReader& lines, const ItemTable& items, CsvWriter& csv)
         }
         std::size_t slot;
         std::string_view value;
-        if (!read_item_value(line, items, slot, value))
-            continue;
-        // A large value keeps the room its line was gathered in, so it is
-        // never held twice.
-        if (value.size() >= DocumentValues::own_room_size && lines.is_gathered(line))
-            values.store_in_place(slot, value, lines.take_gathered_line());
-        else
-            values.store(slot, value);
+        if (read_item_value(line, items, slot, value))
+            values.store(slot, value, &lines);
     }
 }
 

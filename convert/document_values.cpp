@@ -14,7 +14,6 @@ namespace {
 // The test stops at a NUL byte, so a value holding one is quoted: written
 // bare, the bytes after the NUL (a ',' or '"' among them) would break the
 // record. A value holding '"' is never numeric.
-enum class WrittenForm { bare, quoted, quoted_with_quotes };
 
 // Whether a trimmed, non-empty value can be a number at all: the numeric
 // test skips only spaces, which a trimmed value does not begin with, so a
@@ -27,20 +26,19 @@ bool may_be_numeric(std::string_view value, std::string_view decimal_separator)
            (!decimal_separator.empty() && first == decimal_separator.front());
 }
 
-// A number is written bare only when it holds no ',' either: where the
-// decimal separator is a comma, "1,5" is a number, but bare it would split
-// the record's fields.
-bool holds_field_separator(std::string_view value, std::string_view decimal_separator)
-{
-    return decimal_separator.find(',') != std::string_view::npos && value.find(',') != std::string_view::npos;
-}
+// The decimal separator, and whether it holds a comma: then a number may
+// hold one too, and written bare it would split the record's fields.
+struct NumberRules {
+    std::string_view decimal_separator;
+    bool comma_in_numbers;
+};
 
-WrittenForm written_form(std::string_view value, std::string_view decimal_separator)
+WrittenForm written_form(std::string_view value, NumberRules rules)
 {
     const std::size_t special = find_either_in_padded(value, '"', '\0');
     if (special == std::string_view::npos)
-        return may_be_numeric(value, decimal_separator) && is_numeric(value, decimal_separator) &&
-                       !holds_field_separator(value, decimal_separator)
+        return may_be_numeric(value, rules.decimal_separator) && is_numeric(value, rules.decimal_separator) &&
+                       !(rules.comma_in_numbers && value.find(',') != std::string_view::npos)
                    ? WrittenForm::bare
                    : WrittenForm::quoted;
     const std::string_view from_special(value.data() + special, value.size() - special);
@@ -68,43 +66,46 @@ void double_quotes_in_place(char* text, std::size_t size, std::size_t quotes)
 } // namespace
 
 DocumentValues::DocumentValues(std::size_t item_count, std::string_view decimal_separator)
-    : decimal_separator_(decimal_separator), fields_(item_count), own_rooms_(item_count)
+    : decimal_separator_(decimal_separator),
+      comma_in_numbers_(decimal_separator.find(',') != std::string_view::npos),
+      fields_(item_count),
+      own_rooms_(item_count)
 {
 }
 
-void DocumentValues::store(std::size_t slot, std::string_view value)
+void DocumentValues::store(std::size_t slot, std::string_view value, LineReader* lines)
 {
-    forget(slot);
-    if (value.size() < own_room_size)
-        store_in_arena(slot, value);
+    if (fields_[slot].size != 0)
+        forget(slot);
+    const WrittenForm form = written_form(value, {decimal_separator_, comma_in_numbers_});
+    if (value.size() < own_room_size) [[likely]]
+        store_in_arena(slot, value, form);
     else
-        store_in_own_room(slot, value);
+        store_large(slot, value, form, lines);
 }
 
-// The slot's field gives up its room: a large one at once, a small one when
-// the arena is next compacted.
+// The slot's value is replaced: a large one gives up its room at once; the
+// arena is compacted once it holds more replaced bytes than those in use.
 void DocumentValues::forget(std::size_t slot)
 {
     Field& field = fields_[slot];
-    if (field.size == 0)
-        return;
-    if (field.own_room) {
+    if (in_own_room(slot)) {
         own_live_ -= field.size;
         own_rooms_[slot].release();
-    } else {
-        arena_live_ -= field.size;
-        arena_replaced_ += field.size;
+        field = {};
+        return;
     }
+    arena_replaced_ += field.size;
     field = {};
+    if (arena_replaced_ > arena_.stored() - arena_replaced_ + replaced_slack)
+        compact_arena();
 }
 
-void DocumentValues::store_in_arena(std::size_t slot, std::string_view value)
+void DocumentValues::store_in_arena(std::size_t slot, std::string_view value, WrittenForm form)
 {
-    if (arena_replaced_ > arena_live_ + replaced_slack)
-        compact_arena();
-    char* start;
-    char* end;
-    switch (written_form(value, decimal_separator_)) {
+    char* start = nullptr;
+    char* end = nullptr;
+    switch (form) {
     case WrittenForm::bare:
         start = arena_.room_for(value.size());
         end = copy_padded(start, value.data(), value.size());
@@ -121,17 +122,16 @@ void DocumentValues::store_in_arena(std::size_t slot, std::string_view value)
         break;
     }
     arena_.commit(end);
-    const auto size = static_cast<std::size_t>(end - start);
-    fields_[slot] = {start, size, false};
-    arena_live_ += size;
+    fields_[slot] = {start, static_cast<std::size_t>(end - start)};
 }
 
 // Moves the fields in use to a fresh arena, leaving the replaced ones behind.
 void DocumentValues::compact_arena()
 {
     ValueArena fresh;
-    for (Field& field : fields_) {
-        if (field.size == 0 || field.own_room)
+    for (std::size_t slot = 0; slot < fields_.size(); ++slot) {
+        Field& field = fields_[slot];
+        if (field.size == 0 || in_own_room(slot))
             continue;
         char* to = fresh.room_for(field.size);
         fresh.commit(copy_padded(to, field.data, field.size));
@@ -141,23 +141,21 @@ void DocumentValues::compact_arena()
     arena_replaced_ = 0;
 }
 
-void DocumentValues::store_in_own_room(std::size_t slot, std::string_view value)
+// A large value's written form is made in place, in the room of the line it
+// came in when the reader gathered one, otherwise in a copy.
+void DocumentValues::store_large(std::size_t slot, std::string_view value, WrittenForm form, LineReader* lines)
 {
-    // One byte before the value, for an opening quote made in place.
-    ByteBuffer room;
-    room.reserve(1 + value.size() + line_padding);
-    std::memcpy(room.data() + 1, value.data(), value.size());
-    const std::string_view copied(room.data() + 1, value.size());
-    store_in_place(slot, copied, std::move(room));
-}
-
-void DocumentValues::store_in_place(std::size_t slot, std::string_view value, ByteBuffer room)
-{
-    forget(slot);
+    ByteBuffer room = lines != nullptr ? lines->take_room_of(value) : ByteBuffer();
+    if (room.data() == nullptr) {
+        // One byte before the value, for the opening quote.
+        room.reserve(1 + value.size() + line_padding);
+        std::memcpy(room.data() + 1, value.data(), value.size());
+        value = std::string_view(room.data() + 1, value.size());
+    }
     // The value follows at least one byte of its room (the ':' of its line,
     // or the byte kept for it), which becomes the opening quote.
     const auto offset = static_cast<std::size_t>(value.data() - room.data());
-    switch (written_form(value, decimal_separator_)) {
+    switch (form) {
     case WrittenForm::bare:
         return keep_own_room(slot, std::move(room), value.data(), value.size());
     case WrittenForm::quoted: {
@@ -182,11 +180,16 @@ void DocumentValues::store_in_place(std::size_t slot, std::string_view value, By
 void DocumentValues::keep_own_room(std::size_t slot, ByteBuffer room, const char* data, std::size_t size)
 {
     own_rooms_[slot] = std::move(room);
-    fields_[slot] = {data, size, true};
+    fields_[slot] = {data, size};
     own_live_ += size;
 }
 
-std::size_t DocumentValues::record_size() const { return arena_live_ + own_live_ + fields_.size() + 1; }
+std::size_t DocumentValues::record_size() const
+{
+    // Replaced values still in the arena are counted too, which only makes
+    // the room asked for larger.
+    return arena_.stored() + own_live_ + fields_.size() + 1;
+}
 
 // Each field followed by ',', the last one by CR LF instead.
 char* DocumentValues::write_fields(char* out)
@@ -227,7 +230,7 @@ void DocumentValues::write_record(CsvWriter& csv)
     else
         write_fields_one_by_one(csv);
     arena_.clear();
-    arena_live_ = arena_replaced_ = 0;
+    arena_replaced_ = 0;
     if (own_live_ > 0)
         release_own_rooms();
 }

@@ -9,9 +9,14 @@
 #include "byte_buffer.h"
 #include "byte_text.h"
 #include "csv_writer.h"
+#include "line_reader.h"
 #include "value_arena.h"
 
 namespace tomrel32 {
+
+// How a value is written in its field: bare, quoted, or quoted with the
+// quotes inside doubled.
+enum class WrittenForm { bare, quoted, quoted_with_quotes };
 
 // Memory follows what the record still needs: a value given again in the
 // same document gives up the room of the one it replaces (small ones when
@@ -27,11 +32,9 @@ public:
 
     // Keeps value, trimmed, not empty and a padded view (byte_text.h), as the
     // slot's field in its written form, in place of one given earlier in the
-    // document.
-    void store(std::size_t slot, std::string_view value);
-    // store, for a value that lies inside room (a gathered line, followed by
-    // its padding): the written form is made there in place, without a copy.
-    void store_in_place(std::size_t slot, std::string_view value, ByteBuffer room);
+    // document. A large value keeps the room of the line it came in, when
+    // lines gathered one, rather than a copy.
+    void store(std::size_t slot, std::string_view value, LineReader* lines = nullptr);
     // Writes every slot's field in table order, empty where the document gave
     // none, then starts the next document.
     void write_record(CsvWriter& csv);
@@ -46,12 +49,15 @@ private:
     struct Field {
         const char* data = no_bytes;
         std::size_t size = 0;  // 0: no value
-        bool own_room = false;  // in own_rooms_, not in the arena
     };
 
-    void forget(std::size_t slot);
-    void store_in_arena(std::size_t slot, std::string_view value);
-    void store_in_own_room(std::size_t slot, std::string_view value);
+    // Whether the slot's value lies in room of its own rather than the arena.
+    bool in_own_room(std::size_t slot) const { return own_rooms_[slot].data() != nullptr; }
+
+    [[gnu::cold]] void forget(std::size_t slot);
+    void store_in_arena(std::size_t slot, std::string_view value, WrittenForm form);
+    // Large values are rare: kept out of the way of the usual path.
+    [[gnu::cold]] void store_large(std::size_t slot, std::string_view value, WrittenForm form, LineReader* lines);
     void keep_own_room(std::size_t slot, ByteBuffer room, const char* data, std::size_t size);
     void compact_arena();
     std::size_t record_size() const;
@@ -60,14 +66,14 @@ private:
     void release_own_rooms();
 
     std::string_view decimal_separator_;
+    bool comma_in_numbers_;
     std::vector<Field> fields_;
     // The small fields' written forms, in the order they came.
     ValueArena arena_;
-    std::size_t arena_live_ = 0;      // bytes of the arena that fields use
     std::size_t arena_replaced_ = 0;  // bytes of the arena that no field uses any more
-    // Room of the large fields, by slot.
+    // Room of the large fields, by slot; empty for the others.
     std::vector<ByteBuffer> own_rooms_;
-    std::size_t own_live_ = 0;
+    std::size_t own_live_ = 0;  // bytes of the large fields
 };
 
 } // namespace tomrel32

@@ -73,8 +73,11 @@ void LineReader::index_breaks()
     next_break_ = 0;
 }
 
-ByteBuffer LineReader::take_gathered_line()
+ByteBuffer LineReader::take_room_of(std::string_view text)
 {
+    const char* const line = spanning_line_.data();
+    if (line == nullptr || text.data() < line || text.data() + text.size() > line + spanning_size_)
+        return ByteBuffer();
     spanning_size_ = 0;
     return std::move(spanning_line_);
 }

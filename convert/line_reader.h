@@ -57,19 +57,19 @@ public:
     // How the lines from the next one on are gathered; whole_line at first.
     void set_gathering(Gathering gathering) { gathering_ = gathering; }
 
-    // Whether line, the last one handed out, was gathered across fills.
-    bool is_gathered(std::string_view line) const { return line.data() == spanning_line_.data(); }
-    // The room of the gathered line, given up to the caller: the line's view
-    // stays valid in it, followed by its padding.
-    ByteBuffer take_gathered_line();
+    // The room of the line last handed out, given up to the caller, when that
+    // line was gathered across fills and holds text: views into the line stay
+    // valid in it, followed by its padding. Otherwise an empty buffer.
+    ByteBuffer take_room_of(std::string_view text);
 
 private:
     bool next_across_fills(std::string_view& line);
     bool fill();
     void index_breaks();
     void skip_lf_after_cr();
-    void start_spanning();
-    void gather(const char* bytes, std::size_t size);
+    // A line spans fills about once per fill: kept out of the line loop.
+    [[gnu::cold]] void start_spanning();
+    [[gnu::cold]] void gather(const char* bytes, std::size_t size);
     void append_to_spanning(const char* bytes, std::size_t size);
 
     // The buffer is indexed in blocks that may reach past the last byte read.

@@ -28,18 +28,22 @@ public:
     }
     void commit(const char* end) { used_ = static_cast<std::size_t>(end - current_); }
 
+    // Bytes kept since the arena was last cleared.
+    std::size_t stored() const { return stored_before_ + used_; }
+
     // Forgets what is stored; blocks opened beyond the first are given back.
     void clear()
     {
         later_.clear();
         current_ = first_.get();
         capacity_ = first_block_size;
-        used_ = 0;
+        used_ = stored_before_ = 0;
     }
 
 private:
     void open_block(std::size_t size)
     {
+        stored_before_ += used_;
         capacity_ = std::max(size, first_block_size);
         later_.push_back(std::make_unique_for_overwrite<char[]>(capacity_));
         current_ = later_.back().get();
@@ -51,6 +55,7 @@ private:
     char* current_;
     std::size_t capacity_ = first_block_size;
     std::size_t used_ = 0;
+    std::size_t stored_before_ = 0;  // in blocks before current_
 };
 
 } // namespace tomrel32

@@ -71,15 +71,15 @@ TEST_P(Gathered, KeepsWhatThePassNeedsAtEveryBufferSize)
 INSTANTIATE_TEST_SUITE_P(Lines, Gathered, ::testing::ValuesIn(rows),
                          [](const auto& test) { return std::string(test.param.name); });
 
-TEST(LineReader, GatheredLineCanBeTakenAndTheReaderGoesOn)
+TEST(LineReader, RoomOfAGatheredLineCanBeTakenAndTheReaderGoesOn)
 {
     const std::string input = "A: " + tail + "\r\nB: " + tail + "\r\n";
     MemorySource source(input);
     LineReader reader(source, 8);
     std::string_view line;
     ASSERT_TRUE(reader.next(line));
-    ASSERT_TRUE(reader.is_gathered(line));
-    const ByteBuffer taken = reader.take_gathered_line();
+    EXPECT_EQ(reader.take_room_of("elsewhere").data(), nullptr);
+    const ByteBuffer taken = reader.take_room_of(line.substr(3));
     EXPECT_EQ(line.data(), taken.data());
     EXPECT_EQ(line, "A: " + tail);
     ASSERT_TRUE(reader.next(line));
