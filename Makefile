@@ -7,10 +7,12 @@
 #             the command line and their tests built for Windows and run
 #             under wine
 # make package — the release build packed as a Debian package
+# make windows-package — the command line for Windows, as a ZIP
 BUILD_DIR ?= build
 ASAN_DIR ?= build-asan
 PORTABLE_DIR ?= build-portable
 WINDOWS_DIR ?= build-windows
+WINDOWS_PACKAGE_DIR ?= build-windows-package
 SANITIZE := -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer
 # The window stays out of the sanitizer builds: Qt is not built with them.
 SANITIZED := -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTOMREL32_BUILD_GUI=OFF \
@@ -21,7 +23,7 @@ JOBS ?= $(shell nproc)
 # A test without a time limit of its own fails after ten minutes.
 CTEST := ctest --output-on-failure -j $(JOBS) -LE slow --timeout 600
 
-.PHONY: all deps build sanitized portable windows-test test run package clean
+.PHONY: all deps build sanitized portable windows-test test run package windows-package clean
 
 all: build
 
@@ -66,5 +68,14 @@ run: build
 package: build
 	cd $(BUILD_DIR) && cpack -G DEB
 
+# The command line for Windows, without its tests (they need wine; make test
+# runs them and checks this package):
+# $(WINDOWS_PACKAGE_DIR)/tomrel32-convert-VERSION-win64.zip
+windows-package: deps
+	cmake -S . -B $(WINDOWS_PACKAGE_DIR) -DCMAKE_BUILD_TYPE=Release -DTOMREL32_BUILD_GUI=OFF \
+	  -DTOMREL32_BUILD_TESTS=OFF -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake
+	cmake --build $(WINDOWS_PACKAGE_DIR) -j $(JOBS)
+	cd $(WINDOWS_PACKAGE_DIR) && cpack -G ZIP
+
 clean:
-	rm -rf $(BUILD_DIR) $(ASAN_DIR) $(PORTABLE_DIR) $(WINDOWS_DIR)
+	rm -rf $(BUILD_DIR) $(ASAN_DIR) $(PORTABLE_DIR) $(WINDOWS_DIR) $(WINDOWS_PACKAGE_DIR)
