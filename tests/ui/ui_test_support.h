@@ -9,11 +9,13 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
+#include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QList>
 #include <QMessageBox>
 #include <QQueue>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -22,10 +24,13 @@
 #include <optional>
 
 // A main() that runs the test object under tomrel32::Application, titled as
-// the program is.
+// the program is. Qt's settings (the file dialog keeps its columns there) go
+// to a fresh folder, so no run depends on an earlier one or on the user's.
 #define TOMREL32_UI_TEST_MAIN(TestObject)                                  \
     int main(int argc, char* argv[])                                       \
     {                                                                      \
+        const QTemporaryDir config_home;                                   \
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(config_home.path())); \
         tomrel32::Application application(argc, argv);                     \
         application.setApplicationName(QStringLiteral("TomRel32"));        \
         TestObject test;                                                   \
