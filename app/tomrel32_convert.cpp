@@ -5,7 +5,6 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <new>
 #include <optional>
 #include <span>
 #include <string>
@@ -20,6 +19,7 @@
 #include "posix_file.h"
 #include "request_paths.h"
 #include "standard_streams.h"
+#include "u_sub1.h"
 #ifdef _WIN32
 #include "win32_arguments.h"
 #endif
@@ -61,11 +61,7 @@ std::string default_output_path(const std::string& input)
 ConversionResult convert(const std::string& input_path, const std::string& output_path, bool yes)
 {
     CliUi ui(yes, input_path);
-    InputFile input(input_path);
-    OutputFile output(output_path, input, yes ? OutputMode::open_or_create : OutputMode::create_new);
-    const ConversionResult result = convert_view_text(input, output, ui);
-    output.close();
-    return result;
+    return convert_file(input_path, output_path, ui, yes ? OutputMode::open_or_create : OutputMode::create_new);
 }
 
 int run_conversion(const CliOptions& options)
@@ -77,8 +73,6 @@ int run_conversion(const CliOptions& options)
         if (error.number() == file_exists && error.path() == output)
             return report_output_exists(output);
         return report_file_error(error);
-    } catch (const std::bad_alloc&) {
-        return report_file_error(FileError(not_enough_memory, options.input));
     }
 }
 

@@ -15,6 +15,8 @@ namespace tomrel32 {
 
 class ByteBuffer {
 public:
+    static constexpr std::size_t large_growth_step = std::size_t{64} << 20;
+
     ByteBuffer() = default;
     ~ByteBuffer() { std::free(bytes_); }
     ByteBuffer(ByteBuffer&& other) noexcept
@@ -34,13 +36,16 @@ public:
     std::size_t capacity() const { return capacity_; }
 
     // Makes room for at least size bytes, keeping the bytes already there;
-    // throws std::bad_alloc when memory runs out. Grows at least twofold, so
-    // appending costs linear time.
+    // throws std::bad_alloc when memory runs out. Grows twofold while small,
+    // so appending costs linear time, and by a fixed step once large, where
+    // growing remaps rather than copies: the room never outgrows its bytes by
+    // more than that step.
     void reserve(std::size_t size)
     {
         if (size <= capacity_)
             return;
-        const std::size_t grown = std::max(size, 2 * capacity_);
+        const std::size_t step = std::min(capacity_, large_growth_step);
+        const std::size_t grown = std::max(size, capacity_ + step);
         void* bytes = std::realloc(bytes_, grown);
         if (bytes == nullptr)
             throw std::bad_alloc();

@@ -1,5 +1,8 @@
 #include "u_sub1.h"
 
+#include <new>
+
+#include "file_error.h"
 #include "posix_file.h"
 
 namespace tomrel32 {
@@ -28,18 +31,24 @@ private:
 
 } // namespace
 
-ConversionResult convert_file(const std::string& input_path, const std::string& output_path, ConvUi& ui)
+ConversionResult convert_file(const std::string& input_path, const std::string& output_path, ConvUi& ui,
+                              OutputMode mode)
 {
     ui.set_status_processing();
-    InputFile input(input_path);
-    // The input is open first, so an output naming the same file is refused
-    // before anything of the input is lost.
-    OutputFile output(output_path, input);
-    PaintingSource painted_input(input, ui);
-    const ConversionResult result = convert_view_text(painted_input, output, ui);
-    // The output closes after the last box is dismissed, then the input.
-    output.close();
-    return result;
+    try {
+        InputFile input(input_path);
+        // The input is open first, so an output naming the same file is
+        // refused before anything of the input is lost.
+        OutputFile output(output_path, input, mode);
+        PaintingSource painted_input(input, ui);
+        const ConversionResult result = convert_view_text(painted_input, output, ui);
+        // The output closes after the last box is dismissed, then the input.
+        output.close();
+        return result;
+    } catch (const std::bad_alloc&) {
+        // Both files are closed by now, and the room that ran out given back.
+        throw FileError(not_enough_memory, input_path);
+    }
 }
 
 void conv_csv(const std::string& input_path, const std::string& output_path, ConvUi& ui)

@@ -6,6 +6,7 @@
 
 #include "conv_ui.h"
 #include "conversion.h"
+#include "posix_file.h"
 
 namespace tomrel32 {
 
@@ -17,7 +18,10 @@ extern std::int64_t g_kensu;
 // errors leave as FileError after both files are closed.
 void conv_csv(const std::string& input_path, const std::string& output_path, ConvUi& ui);
 
-// conv_csv, telling the caller how the run ended as well.
-ConversionResult convert_file(const std::string& input_path, const std::string& output_path, ConvUi& ui);
+// conv_csv, telling the caller how the run ended as well; mode says whether
+// the output may already exist. Running out of memory ends the run like a
+// file error: FileError number 8 on the input, both files closed.
+ConversionResult convert_file(const std::string& input_path, const std::string& output_path, ConvUi& ui,
+                              OutputMode mode = OutputMode::open_or_create);
 
 } // namespace tomrel32

@@ -1,0 +1,81 @@
+#!/usr/bin/env python3
+"""tomrel32-convert under a lowered address-space limit (ulimit -v): inputs
+that need no memory for what they cannot write convert within it, and a value
+larger than the limit ends as a file error, never as an abort.
+
+Usage: memory_limits.py PATH_TO_TOMREL32_CONVERT [unittest arguments]
+Skipped (exit 77) for a sanitizer build, whose shadow memory does not fit
+under any such limit.
+"""
+import os
+import resource
+import subprocess
+import sys
+import tempfile
+import unittest
+
+BINARY = None  # set from the command line
+MiB = 1 << 20
+LIMIT = 256 * MiB
+
+
+def limit_address_space():
+    resource.setrlimit(resource.RLIMIT_AS, (LIMIT, LIMIT))
+
+
+def run_limited(*args):
+    return subprocess.run([BINARY, "--yes", *args], capture_output=True, preexec_fn=limit_address_space,
+                          env={**os.environ, "LC_ALL": "C.UTF-8"}, timeout=300)
+
+
+class UnderAnAddressSpaceLimit(unittest.TestCase):
+    def setUp(self):
+        self.dir = tempfile.TemporaryDirectory()
+        self.input = os.path.join(self.dir.name, "view.txt")
+        self.output = os.path.join(self.dir.name, "view.CSV")
+
+    def tearDown(self):
+        self.dir.cleanup()
+
+    def write_input(self, *parts):
+        with open(self.input, "wb") as f:
+            for part in parts:
+                f.write(part)
+
+    def test_lines_of_nul_bytes_stream_past(self):
+        # A sparse file reads as NUL bytes: one line twice the limit.
+        self.write_input(b"A: 1\r\n\f\r\n")
+        os.truncate(self.input, 2 * LIMIT)
+        with open(self.input, "ab") as f:
+            f.write(b"\r\nB: 2\r\n\f\r\n")
+        result = run_limited(self.input)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        with open(self.output, "rb") as f:
+            self.assertEqual(f.read(), b'"A","B"\r\n1,\r\n,2\r\n')
+
+    def test_long_name_part_only_in_pass_one(self):
+        # Pass 1 needs the name alone; the value, half the limit, is held
+        # once in pass 2.
+        value = b"x" * (LIMIT // 2)
+        self.write_input(b"A: ", value, b"\r\n\f\r\n")
+        result = run_limited(self.input)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertEqual(os.path.getsize(self.output), len(b'"A"\r\n') + len(value) + 4)
+
+    def test_value_beyond_the_limit_is_an_out_of_memory_error(self):
+        self.write_input(b"A: 1\r\n\f\r\nA: ", b"y" * (LIMIT + 16 * MiB), b"\r\n\f\r\n")
+        result = run_limited(self.input)
+        self.assertEqual(result.returncode, 4, result.stderr)
+        self.assertEqual(result.stderr.decode(), f"tomrel32-convert: {self.input}: メモリが足りません.\n")
+        # Closed like after any file error: what was written before stays.
+        self.assertTrue(os.path.exists(self.output))
+        with open(self.input, "rb") as f:
+            self.assertEqual(f.read(10), b"A: 1\r\n\f\r\nA")
+
+
+if __name__ == "__main__":
+    BINARY = os.path.abspath(sys.argv.pop(1))
+    if os.environ.get("TOMREL32_SANITIZED"):
+        print("skipped: a sanitizer build cannot run under an address-space limit")
+        sys.exit(77)
+    unittest.main(verbosity=2)
