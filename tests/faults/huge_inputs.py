@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
 """Huge inputs through the real tomrel32-convert: a view text over 4 GiB, a
-single line of 1 GiB, 300 and 100,000 distinct item names. Checks the output
-and the converter's peak memory (maximum resident set size), and prints both.
+single line of 1 GiB, 1 GiB of values given again without a separator line,
+a sparse file of 3 GiB, a 1 GiB export with LF line ends only, 300 and
+100,000 distinct item names. Checks the output and the converter's peak
+memory (maximum resident set size), and prints both.
 
 Usage: huge_inputs.py PATH_TO_TOMREL32_CONVERT [unittest arguments]
 Scratch files go to $TOMREL32_HUGE_DIR or the system's temporary folder and
@@ -135,9 +137,43 @@ class HugeInputs(unittest.TestCase):
             for chunk in iter(lambda: f.read(MiB), b""):
                 actual.update(chunk)
         self.assertEqual(actual.hexdigest(), expected.hexdigest())
-        # The line is held once while read and once as the document's value,
-        # quotes doubled; neither is copied again as the next value comes.
-        self.assertLess(peak, 2 * GiB + 128 * MiB)
+        # The line is held once: its value's written form is made in place.
+        written = pieces * len(piece) * 65 // 64
+        self.assertLess(peak, written + 64 * MiB)
+
+    def write_repeated(self, name, block, size):
+        view = self.path(name)
+        with open(view, "wb") as f:
+            chunk = block * (MiB // len(block))
+            for _ in range(size // len(chunk)):
+                f.write(chunk)
+        return view
+
+    def test_1_gib_of_values_given_again_without_a_separator_line(self):
+        view = self.write_repeated("again.txt", b"A: 1234567890\r\n", GiB)
+        status, _, peak = run_converter(view, "--yes")
+        self.assertEqual(status, 0)
+        with open(self.path("again.CSV"), "rb") as f:
+            self.assertEqual(f.read(), b'"A"\r\n')
+        self.assertLess(peak, 64 * MiB)
+
+    def test_sparse_file_of_3_gib(self):
+        view = self.path("sparse.img")
+        with open(view, "wb") as f:
+            f.truncate(3 * GiB)
+        status, _, peak = run_converter(view, "--yes")
+        self.assertEqual(status, 1)  # no data
+        self.assertEqual(os.path.getsize(self.path("sparse.CSV")), 0)
+        self.assertLess(peak, 64 * MiB)
+
+    def test_lf_only_export_of_1_gib(self):
+        # Without CR the whole file is one line: item A, and its value the rest.
+        view = self.write_repeated("lf.txt", b"A: 1\nB: some text\n\x0c\n", GiB)
+        status, _, peak = run_converter(view, "--yes")
+        self.assertEqual(status, 0)
+        with open(self.path("lf.CSV"), "rb") as f:
+            self.assertEqual(f.read(), b'"A"\r\n')
+        self.assertLess(peak, os.path.getsize(view) + 64 * MiB)
 
     def many_names(self, name, documents, names_per_document):
         view = self.path(name)
