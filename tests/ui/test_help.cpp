@@ -5,8 +5,10 @@
 #include "help_window.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTextBrowser>
+#include <QTextDocument>
 
 namespace {
 
@@ -75,6 +77,26 @@ private slots:
         QVERIFY(browser->toPlainText().contains(QStringLiteral("データが１件もありません")));
         QVERIFY(!window->testAttribute(Qt::WA_QuitOnClose));
         window->close();
+    }
+
+    // A line break in the HTML source shows as a space; between two Japanese
+    // characters that is a gap no Japanese text has.
+    void no_spaces_inside_japanese_text()
+    {
+        const QString document = tomrel32::find_help_document(QStringLiteral("TOMREL32.HLP"), tomrel32::help_folders());
+        QFile file(document);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QTextDocument shown;
+        shown.setHtml(QString::fromUtf8(file.readAll()));
+        // Kana, kanji, Japanese punctuation and brackets, full-width letters and digits.
+        const QString japanese = QStringLiteral(
+            "[\\x{3001}\\x{3002}\\x{300C}\\x{300D}\\x{3040}-\\x{30FF}\\x{4E00}-\\x{9FFF}"
+            "\\x{FF08}\\x{FF09}\\x{FF10}-\\x{FF19}\\x{FF21}-\\x{FF3A}\\x{FF41}-\\x{FF5A}]");
+        const QRegularExpression gap(japanese + ' ' + japanese);
+        QStringList gaps;
+        for (auto match = gap.globalMatch(shown.toPlainText()); match.hasNext();)
+            gaps << match.next().captured();
+        QVERIFY2(gaps.isEmpty(), qPrintable(gaps.join(" | ")));
     }
 
     void missing_help_file_is_an_error()
