@@ -47,8 +47,8 @@ fetch_qt_source() {
   (cd "$work" && apt-get "${options[@]}" source -qq "qt6-base=$qt_version")
 }
 
-build_qt() {
-  local work=$cache/qt6-windows-build
+configure_qt() {
+  local work=$1
   rm -rf "$work"
   mkdir -p "$work"
   fetch_qt_source "$work"
@@ -67,6 +67,12 @@ build_qt() {
     -DFEATURE_system_zlib=OFF -DFEATURE_system_pcre2=OFF -DFEATURE_system_harfbuzz=OFF \
     -DFEATURE_system_freetype=OFF -DFEATURE_system_libpng=OFF -DFEATURE_system_libjpeg=OFF \
     -DFEATURE_system_doubleconversion=OFF -DFEATURE_icu=OFF
+}
+
+# An interrupted build goes on where it stopped.
+build_qt() {
+  local work=$cache/qt6-windows-build-$qt_version
+  [[ -f $work/build/build.ninja ]] || configure_qt "$work"
   nice -n 19 cmake --build "$work/build" --parallel "$jobs"
   cmake --install "$work/build"
   rm -rf "$work"
