@@ -11,41 +11,20 @@
 #include <cstring>
 #include <string_view>
 
-#if defined(__SSE2__) && !defined(TOMREL32_PORTABLE)
-#include <emmintrin.h>
-#endif
+#include "byte_blocks.h"
 
 namespace tomrel32 {
 
-// Lines from LineReader, and views into them, are followed by at least
-// line_padding readable bytes, so they are searched and copied many bytes at
-// a time without a byte-by-byte tail.
+// The padding rule of the fast path: every line the reader hands out, every
+// view into one, every value the document keeps and every room the CSV
+// writer lends is followed by at least line_padding readable (and, for the
+// rooms, writable) bytes. So texts are searched and copied sixteen and
+// thirty-two bytes at a time with no byte-by-byte tail, and a block may
+// reach past a text's end. The places that make padded bytes check it with
+// a static_assert against this constant.
 inline constexpr std::size_t line_padding = 32;
 
 namespace detail {
-// Bit i set where byte i of the sixteen at p is a or b, for the bytes below
-// limit; p must have sixteen readable bytes.
-inline unsigned match_mask(const char* p, char a, char b, std::size_t limit)
-{
-#if defined(__SSE2__) && !defined(TOMREL32_PORTABLE)
-    const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    const __m128i hits = _mm_or_si128(_mm_cmpeq_epi8(chunk, _mm_set1_epi8(a)),
-                                      _mm_cmpeq_epi8(chunk, _mm_set1_epi8(b)));
-    const auto mask = static_cast<unsigned>(_mm_movemask_epi8(hits));
-#else
-    unsigned mask = 0;
-    for (unsigned i = 0; i < 16; ++i)
-        mask |= static_cast<unsigned>(p[i] == a || p[i] == b) << i;
-#endif
-    return limit >= 16 ? mask : mask & ((1u << limit) - 1);
-}
-
-// match_mask over the thirty-two bytes at p.
-inline std::uint32_t match_mask32(const char* p, char a, char b, std::size_t limit)
-{
-    const std::uint64_t mask = match_mask(p, a, b, 16) | std::uint64_t{match_mask(p + 16, a, b, 16)} << 16;
-    return static_cast<std::uint32_t>(limit >= 32 ? mask : mask & ((std::uint64_t{1} << limit) - 1));
-}
 
 constexpr bool trimmed(char c) { return static_cast<unsigned char>(c) <= 0x20; }
 
@@ -53,69 +32,11 @@ constexpr bool trimmed(char c) { return static_cast<unsigned char>(c) <= 0x20; }
 // removes from its front.
 inline std::size_t leading_trimmed(std::string_view text)
 {
-#if defined(__SSE2__) && !defined(TOMREL32_PORTABLE)
-    const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data()));
-    // Unsigned "above 0x20" as a signed comparison of the bytes moved by 0x80.
-    const __m128i kept = _mm_cmpgt_epi8(_mm_xor_si128(chunk, _mm_set1_epi8(static_cast<char>(0x80))),
-                                        _mm_set1_epi8(static_cast<char>(0x20 ^ 0x80)));
-    const auto mask = static_cast<unsigned>(_mm_movemask_epi8(kept)) | 1u << 16;
-    return std::min(static_cast<std::size_t>(std::countr_zero(mask)), text.size());
-#else
-    std::size_t count = 0;
-    while (count < 16 && count < text.size() && trimmed(text[count]))
-        ++count;
-    return count;
-#endif
+    // A bit above the block, so a block of trimmed bytes counts sixteen.
+    const unsigned kept = blocks::above_space(text.data()) | 1u << blocks::width;
+    return std::min(static_cast<std::size_t>(std::countr_zero(kept)), text.size());
 }
 
-inline constexpr std::size_t block_size = 64;
-
-// std::popcount, without the library call it becomes on processors that
-// may lack the instruction.
-inline int bit_count(std::uint64_t x)
-{
-#if defined(__POPCNT__) && !defined(TOMREL32_PORTABLE)
-    return std::popcount(x);
-#else
-    x -= (x >> 1) & 0x5555555555555555u;
-    x = (x & 0x3333333333333333u) + ((x >> 2) & 0x3333333333333333u);
-    x = (x + (x >> 4)) & 0x0f0f0f0f0f0f0f0fu;
-    return static_cast<int>((x * 0x0101010101010101u) >> 56);
-#endif
-}
-
-// Bit i set where byte i of the block at p is c, for the bytes below limit;
-// p must have block_size readable bytes.
-inline std::uint64_t block_mask(const char* p, char c, std::size_t limit)
-{
-    std::uint64_t mask = 0;
-    for (std::size_t i = 0; i < block_size; i += 16)
-        mask |= std::uint64_t{match_mask(p + i, c, c, 16)} << i;
-    return limit >= block_size ? mask : mask & ((std::uint64_t{1} << limit) - 1);
-}
-
-// Writes base plus the position of every set bit of mask to out, in order,
-// and returns the end of what it wrote. Stores four positions before it
-// looks at how many there are, so a block's usual few lines cost no
-// mispredicted branch; out must have room for four more than are set.
-inline std::uint32_t* append_bit_positions(std::uint32_t* out, std::uint64_t mask, std::uint32_t base)
-{
-    const int count = bit_count(mask);
-    // Past the last set bit the stored positions are only a placeholder; the
-    // top bit stands in, so that a zero mask needs no case of its own.
-    const auto lowest = [](std::uint64_t bits) {
-        return static_cast<std::uint32_t>(std::countr_zero(bits | std::uint64_t{1} << 63));
-    };
-    for (int i = 0; i < 4; ++i) {
-        out[i] = base + lowest(mask);
-        mask &= mask - 1;
-    }
-    for (int i = 4; i < count; ++i) {
-        out[i] = base + lowest(mask);
-        mask &= mask - 1;
-    }
-    return out + count;
-}
 } // namespace detail
 
 // The parts of a line before and after the byte at colon, which is inside
@@ -142,8 +63,8 @@ inline std::string_view trim(std::string_view text)
 // Position of the first byte a or b in a padded text, or std::string_view::npos.
 inline std::size_t find_either_in_padded(std::string_view text, char a, char b)
 {
-    for (std::size_t i = 0; i < text.size(); i += 32) {
-        if (const std::uint32_t mask = detail::match_mask32(text.data() + i, a, b, text.size() - i))
+    for (std::size_t i = 0; i < text.size(); i += 2 * blocks::width) {
+        if (const std::uint32_t mask = blocks::match32(text.data() + i, a, b, text.size() - i))
             return i + static_cast<std::size_t>(std::countr_zero(mask));
     }
     return std::string_view::npos;
@@ -158,7 +79,7 @@ inline std::size_t find_in_padded(std::string_view text, char c) { return find_e
 // so both must be padded by line_padding.
 inline char* copy_padded(char* to, const char* from, std::size_t size)
 {
-#if defined(__SSE2__) && !defined(TOMREL32_PORTABLE)
+#if defined(TOMREL32_SSE2)
     std::size_t i = 0;
     do {
         const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i));

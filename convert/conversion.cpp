@@ -10,6 +10,28 @@
 #include "u_sub1.h"
 #include "uk_fun01.h"
 
+// How the two passes go, and why they are fast.
+//
+// The reader (line_reader.h) fills a 1 MiB buffer and indexes its CR bytes
+// in one pass, sixty-four bytes at a time; a line is then a pair of indexes
+// into the buffer, with no search of its own. A line that spans two fills is
+// gathered in a room of its own, only as far as the pass can use it.
+//
+// Pass 1 looks at every line for a name: the item table first tries the
+// names it knows against the line's first bytes (most item lines are
+// "Name: value", the name exactly as stored); only a line that matches none
+// is searched for its ':' and trimmed, and a new name is appended.
+//
+// Pass 2 does the same for each item line's slot, trims the value, decides
+// its written form (one search for '"' and NUL, the numeric test only for a
+// value that can begin a number) and keeps it in the document's arena in
+// that form. A separator line writes the record in place in the CSV
+// writer's buffer: the fields copied thirty-two bytes at a time.
+//
+// Everything searched or copied in blocks relies on the padding rule
+// (byte_text.h): every line and value is followed by line_padding readable
+// bytes, so no block needs a byte-by-byte tail.
+
 namespace tomrel32 {
 
 namespace {

@@ -7,23 +7,42 @@ namespace tomrel32 {
 
 std::size_t quoted_size(std::string_view text)
 {
-    return text.size() + 2 + static_cast<std::size_t>(std::count(text.begin(), text.end(), '"'));
+    return text.size() + 2 + static_cast<std::size_t>(std::count(text.begin(), text.end(), csv::quote));
 }
 
 char* write_quoted(char* out, std::string_view text)
 {
-    *out++ = '"';
+    *out++ = csv::quote;
     // Each '"' is copied with the run before it, then once more.
-    for (std::size_t quote; (quote = text.find('"')) != std::string_view::npos;) {
+    for (std::size_t quote; (quote = text.find(csv::quote)) != std::string_view::npos;) {
         std::memcpy(out, text.data(), quote + 1);
         out += quote + 1;
-        *out++ = '"';
+        *out++ = csv::quote;
         text.remove_prefix(quote + 1);
     }
     std::memcpy(out, text.data(), text.size());
     out += text.size();
-    *out++ = '"';
+    *out++ = csv::quote;
     return out;
+}
+
+char* quote_in_place(char* text, std::size_t size, std::size_t quotes)
+{
+    // From the end backwards, each '"' moves with the run after it and gets
+    // its double before it, so no byte is overwritten before it has moved.
+    std::size_t read_end = size;
+    std::size_t write_end = size + quotes;
+    while (write_end > read_end) {
+        const std::size_t quote = std::string_view(text, read_end).rfind(csv::quote);
+        const std::size_t run = read_end - quote;
+        std::memmove(text + write_end - run, text + quote, run);
+        write_end -= run;
+        text[--write_end] = csv::quote;
+        read_end = quote;
+    }
+    text[-1] = csv::quote;
+    text[size + quotes] = csv::quote;
+    return text + size + quotes + 1;
 }
 
 CsvWriter::CsvWriter(ByteSink& sink, std::size_t buffer_size)

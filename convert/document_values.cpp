@@ -35,39 +35,22 @@ struct NumberRules {
 
 WrittenForm written_form(std::string_view value, NumberRules rules)
 {
-    const std::size_t special = find_either_in_padded(value, '"', '\0');
+    const std::size_t special = find_either_in_padded(value, csv::quote, '\0');
     if (special == std::string_view::npos)
         return may_be_numeric(value, rules.decimal_separator) && is_numeric(value, rules.decimal_separator) &&
-                       !(rules.comma_in_numbers && value.find(',') != std::string_view::npos)
+                       !(rules.comma_in_numbers && value.find(csv::field_separator) != std::string_view::npos)
                    ? WrittenForm::bare
                    : WrittenForm::quoted;
     const std::string_view from_special(value.data() + special, value.size() - special);
-    return find_in_padded(from_special, '"') == std::string_view::npos ? WrittenForm::quoted
+    return find_in_padded(from_special, csv::quote) == std::string_view::npos ? WrittenForm::quoted
                                                                        : WrittenForm::quoted_with_quotes;
-}
-
-// Doubles every '"' of the size bytes at text, in place: the room after them
-// holds the added bytes. Works from the end, so no byte is overwritten
-// before it has moved.
-void double_quotes_in_place(char* text, std::size_t size, std::size_t quotes)
-{
-    std::size_t read_end = size;
-    std::size_t write_end = size + quotes;
-    while (write_end > read_end) {
-        const std::size_t run_start = std::string_view(text, read_end).rfind('"');
-        const std::size_t run = read_end - run_start;  // the quote and what follows it
-        std::memmove(text + write_end - run, text + run_start, run);
-        write_end -= run;
-        text[--write_end] = '"';
-        read_end = run_start;
-    }
 }
 
 } // namespace
 
 DocumentValues::DocumentValues(std::size_t item_count, std::string_view decimal_separator)
     : decimal_separator_(decimal_separator),
-      comma_in_numbers_(decimal_separator.find(',') != std::string_view::npos),
+      comma_in_numbers_(decimal_separator.find(csv::field_separator) != std::string_view::npos),
       fields_(item_count),
       own_rooms_(item_count)
 {
@@ -112,9 +95,7 @@ void DocumentValues::store_in_arena(std::size_t slot, std::string_view value, Wr
         break;
     case WrittenForm::quoted:
         start = arena_.room_for(value.size() + 2);
-        *start = '"';
-        end = copy_padded(start + 1, value.data(), value.size());
-        *end++ = '"';
+        end = write_enclosed(start, value);
         break;
     case WrittenForm::quoted_with_quotes:
         start = arena_.room_for(quoted_size(value));
@@ -158,20 +139,12 @@ void DocumentValues::store_large(std::size_t slot, std::string_view value, Writt
     switch (form) {
     case WrittenForm::bare:
         return keep_own_room(slot, std::move(room), value.data(), value.size());
-    case WrittenForm::quoted: {
-        room.reserve(offset + value.size() + 1 + line_padding);
-        char* text = room.data() + offset;
-        text[-1] = '"';
-        text[value.size()] = '"';
-        return keep_own_room(slot, std::move(room), text - 1, value.size() + 2);
-    }
+    case WrittenForm::quoted:
     case WrittenForm::quoted_with_quotes: {
-        const std::size_t quoted = quoted_size(value);
+        const std::size_t quoted = form == WrittenForm::quoted ? value.size() + 2 : quoted_size(value);
         room.reserve(offset - 1 + quoted + line_padding);
         char* text = room.data() + offset;
-        double_quotes_in_place(text, value.size(), quoted - 2 - value.size());
-        text[-1] = '"';
-        text[quoted - 2] = '"';
+        quote_in_place(text, value.size(), quoted - 2 - value.size());
         return keep_own_room(slot, std::move(room), text - 1, quoted);
     }
     }
@@ -188,20 +161,18 @@ std::size_t DocumentValues::record_size() const
 {
     // Replaced values still in the arena are counted too, which only makes
     // the room asked for larger.
-    return arena_.stored() + own_live_ + fields_.size() + 1;
+    return arena_.stored() + own_live_ + fields_.size() - 1 + csv::line_end.size();
 }
 
-// Each field followed by ',', the last one by CR LF instead.
+// Each field followed by the field separator, the last one by the line end
+// instead.
 char* DocumentValues::write_fields(char* out)
 {
     for (Field& field : fields_) {
-        out = copy_padded(out, field.data, field.size);
-        *out++ = ',';
+        out = write_field_separator(copy_padded(out, field.data, field.size));
         field = {};
     }
-    out[-1] = '\r';
-    *out++ = '\n';
-    return out;
+    return write_line_end(out - 1);
 }
 
 void DocumentValues::write_fields_one_by_one(CsvWriter& csv)

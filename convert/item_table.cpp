@@ -21,7 +21,11 @@ std::size_t ItemTable::hash(std::string_view name)
     const std::size_t n = name.size() < 8 ? name.size() : 8;
     std::memcpy(&head, name.data(), n);
     std::memcpy(&tail, name.data() + name.size() - n, n);
-    std::uint64_t h = (head * 0x9E3779B97F4A7C15ull) ^ (tail + name.size()) * 0xC2B2AE3D27D4EB4Full;
+    // Two odd 64-bit multipliers with well-mixed bits (the golden ratio's and
+    // xxHash's second prime), then the high bits folded into the low ones.
+    constexpr std::uint64_t golden_ratio_64 = 0x9E3779B97F4A7C15ull;
+    constexpr std::uint64_t xxhash_prime_2 = 0xC2B2AE3D27D4EB4Full;
+    std::uint64_t h = (head * golden_ratio_64) ^ (tail + name.size()) * xxhash_prime_2;
     return static_cast<std::size_t>(h ^ (h >> 29));
 }
 

@@ -12,9 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#if defined(__SSE2__) && !defined(TOMREL32_PORTABLE)
-#include <emmintrin.h>
-#endif
+#include "byte_blocks.h"
 
 namespace tomrel32 {
 
@@ -42,7 +40,7 @@ public:
 
 private:
     static constexpr std::uint16_t empty = 0xffff;
-    static constexpr std::size_t pattern_size = 16;
+    static constexpr std::size_t pattern_size = blocks::width;
 
     // A name followed by ':' as it begins a line: its first bytes, and a bit
     // for each of them that takes part in the comparison.
@@ -75,19 +73,29 @@ private:
 // The line's first four bytes, those from its first ':' on set to zero.
 inline std::uint32_t ItemTable::lead_key(const char* padded)
 {
+    constexpr std::uint32_t colon_in_every_byte = 0x3A3A3A3Au;
+    constexpr std::uint32_t one_in_every_byte = 0x01010101u;
+    constexpr std::uint32_t top_bit_of_every_byte = 0x80808080u;
+    // Where a fifth byte's top bit would be: stands for "no ':'".
+    constexpr std::uint64_t no_colon = std::uint64_t{1} << 39;
+
     std::uint32_t key;
     std::memcpy(&key, padded, sizeof key);
-    // The top bit of the first ':' byte is set (later bytes may be wrong,
-    // which does not matter); bit 39 stands for "no ':'".
-    const std::uint32_t x = key ^ 0x3A3A3A3Au;
-    const std::uint64_t colons = ((x - 0x01010101u) & ~x & 0x80808080u) | std::uint64_t{1} << 39;
+    // The classic zero-byte test on the key with ':' made zero: the top bit
+    // of the first ':' byte is set (later bytes may be wrong, which does not
+    // matter, the lowest set bit is taken).
+    const std::uint32_t x = key ^ colon_in_every_byte;
+    const std::uint64_t colons = ((x - one_in_every_byte) & ~x & top_bit_of_every_byte) | no_colon;
     const unsigned name_bits = static_cast<unsigned>(std::countr_zero(colons)) - 7;
     return static_cast<std::uint32_t>(key & ((std::uint64_t{1} << name_bits) - 1));
 }
 
 inline std::size_t ItemTable::lead_bucket(std::uint32_t key)
 {
-    return static_cast<std::size_t>((key * 0x9E3779B1u) >> (32 - lead_bits));
+    // Fibonacci hashing: 2^32 divided by the golden ratio spreads the key's
+    // bits over the top ones, which pick the bucket.
+    constexpr std::uint32_t golden_ratio_32 = 0x9E3779B1u;
+    return static_cast<std::size_t>((key * golden_ratio_32) >> (32 - lead_bits));
 }
 
 inline bool ItemTable::starts_line(std::size_t slot, std::string_view line) const
@@ -95,16 +103,8 @@ inline bool ItemTable::starts_line(std::size_t slot, std::string_view line) cons
     const LineStart& start = line_starts_[slot];
     if (line.size() <= start.name_size)
         return false;
-#if defined(__SSE2__) && !defined(TOMREL32_PORTABLE)
-    const __m128i head = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line.data()));
-    const __m128i wanted = _mm_loadu_si128(reinterpret_cast<const __m128i*>(start.bytes.data()));
-    const auto same = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(head, wanted)));
-    if ((same & start.compared) != start.compared)
+    if ((blocks::equal(line.data(), start.bytes.data()) & start.compared) != start.compared)
         return false;
-#else
-    if (std::memcmp(line.data(), start.bytes.data(), std::min<std::size_t>(start.name_size + 1, pattern_size)) != 0)
-        return false;
-#endif
     // A name too long for the pattern is compared whole.
     return start.name_size < pattern_size ||
            (line[start.name_size] == ':' && std::memcmp(line.data(), names_[slot].data(), start.name_size) == 0);

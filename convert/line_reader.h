@@ -35,6 +35,8 @@ class LineReader {
 public:
     static constexpr std::size_t default_buffer_size = std::size_t{1} << 20;
     static constexpr std::size_t max_buffer_size = std::size_t{1} << 30;
+    // Line ends are indexed sixty-four bytes at a time: a bit per byte.
+    static constexpr std::size_t block_size = 64;
 
     explicit LineReader(ByteSource& source, std::size_t buffer_size = default_buffer_size);
 
@@ -72,8 +74,8 @@ private:
     [[gnu::cold]] void gather(const char* bytes, std::size_t size);
     void append_to_spanning(const char* bytes, std::size_t size);
 
-    // The buffer is indexed in blocks that may reach past the last byte read.
-    static constexpr std::size_t block_size = detail::block_size;
+    // The read buffer's blocks may reach past the last byte read; the
+    // padding rule (byte_text.h) holds for every line handed out of it.
     static constexpr std::size_t block_padding = block_size;
     static_assert(block_padding >= line_padding);
 
