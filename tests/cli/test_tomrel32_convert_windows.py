@@ -10,6 +10,7 @@ from it, and the Linux names of the files it makes.
 """
 import dataclasses
 import os
+import pty
 import subprocess
 import sys
 import tempfile
@@ -68,6 +69,10 @@ CASES = [
 ]
 
 
+def japanese_windows():
+    return {**os.environ, "LC_ALL": "ja_JP.UTF-8", "LOCPATH": LOCALES}
+
+
 class WindowsCommandLine(unittest.TestCase):
     def run_case(self, case, folder):
         for name, content in case.files.items():
@@ -77,9 +82,8 @@ class WindowsCommandLine(unittest.TestCase):
             else:
                 with open(path, "wb") as f:
                     f.write(content)
-        env = {**os.environ, "LC_ALL": "ja_JP.UTF-8", "LOCPATH": LOCALES}
-        return subprocess.run([*COMMAND, *case.args], cwd=folder, env=env, capture_output=True,
-                              stdin=subprocess.DEVNULL, timeout=60)
+        return subprocess.run([*COMMAND, *case.args], cwd=folder, env=japanese_windows(),
+                              capture_output=True, stdin=subprocess.DEVNULL, timeout=60)
 
     def test_cases(self):
         for case in CASES:
@@ -97,6 +101,33 @@ class WindowsCommandLine(unittest.TestCase):
                     else:
                         with open(path, "rb") as f:
                             self.assertEqual(f.read(), content, name)
+
+    def test_a_console_shows_every_character(self):
+        # Standard error on a terminal is a console to wine, which shows what
+        # WriteConsoleW writes in the terminal's UTF-8; bytes of code page
+        # 932 written as they are would not read as UTF-8.
+        with tempfile.TemporaryDirectory() as folder:
+            with open(os.path.join(folder, "view.txt"), "wb") as f:
+                f.write(VIEW)
+            controller, terminal = pty.openpty()
+            try:
+                run = subprocess.run([*COMMAND, "view.txt"], cwd=folder, env=japanese_windows(),
+                                     stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                                     stderr=terminal, timeout=60)
+                os.close(terminal)
+                shown = b""
+                while True:
+                    try:
+                        chunk = os.read(controller, 4096)
+                    except OSError:  # the terminal's other end is closed
+                        break
+                    if not chunk:
+                        break
+                    shown += chunk
+            finally:
+                os.close(controller)
+        self.assertEqual(run.returncode, 0)
+        self.assertIn(WRITTEN.format("view.CSV", 2), shown.decode("utf-8"))
 
 
 if __name__ == "__main__":
