@@ -199,14 +199,14 @@ class HugeInputs(unittest.TestCase):
         self.assertEqual(os.path.getsize(self.path("n300.CSV")), 0)
         status, stderr, _ = run_converter(view, "--yes")
         self.assertEqual(status, 0)
-        self.assertEqual(stderr.count("項目数が最大の２５６を越えました"), 1)
+        self.assertEqual(stderr.count("項目名が２５６個を超えています"), 1)
         self.check_first_256(self.path("n300.CSV"), 1, 300)
 
     def test_100000_distinct_names(self):
         view = self.many_names("n100000.txt", 1000, 100)
         status, stderr, peak = run_converter(view, "--yes")
         self.assertEqual(status, 0)
-        self.assertEqual(stderr.count("項目数が最大の２５６を越えました"), 1)
+        self.assertEqual(stderr.count("項目名が２５６個を超えています"), 1)
         self.check_first_256(self.path("n100000.CSV"), 1000, 100)
         self.assertLess(peak, 64 * MiB)
 
