@@ -27,6 +27,7 @@ WRITTEN = P + "{}: {}件を書き出しました"
 EXISTS = P + "{}: 出力ファイルが既にあります。何も書き出していません（--yes で上書きします）"
 NOT_FOUND = P + "{}: ファイルが見つかりません."
 NO_DATA = P + "{}: データが１件もありません"
+DISK_FULL = P + "{}: ディスクがいっぱいです."
 NO_CODE_PAGE = P + "{}: この名前には、Windows のコードページで表せない文字があります"
 
 
@@ -128,6 +129,27 @@ class WindowsCommandLine(unittest.TestCase):
                 os.close(controller)
         self.assertEqual(run.returncode, 0)
         self.assertIn(WRITTEN.format("view.CSV", 2), shown.decode("utf-8"))
+
+    def test_a_full_disk_is_told_as_such(self):
+        # Wine reports the system's 112 for a full Linux file system.
+        with tempfile.TemporaryDirectory() as folder:
+            if subprocess.run(["mount", "-t", "tmpfs", "-o", "size=64k", "tomrel32", folder],
+                              capture_output=True).returncode != 0:
+                self.skipTest("cannot mount a small tmpfs here (needs root)")
+            try:
+                with open(os.path.join(folder, "view.txt"), "wb") as f:
+                    f.write(b"A: " + b"x" * 1000 + b"\r\n" + b"\x0c\r\n" * 100)
+                with open(os.path.join(folder, "filler"), "wb", buffering=0) as f:
+                    try:
+                        f.write(bytes(64 * 1024))
+                    except OSError:
+                        pass  # the disk is full, as wanted
+                run = self.run_case(Case("", ["view.txt"], {}, 4), folder)
+                self.assertEqual(run.returncode, 4)
+                self.assertEqual(run.stderr.decode("cp932").replace("\r\n", "\n"),
+                                 DISK_FULL.format("view.CSV") + "\n")
+            finally:
+                subprocess.run(["umount", "-l", folder], check=True)
 
 
 if __name__ == "__main__":
