@@ -15,7 +15,9 @@ shift
 source_dir=$(cd "$(dirname "$0")/.." && pwd)
 jobs=${JOBS:-$(nproc)}
 
-export WINEPREFIX=${WINEPREFIX:-${XDG_CACHE_HOME:-$HOME/.cache}/tomrel32/wine}
+# (a CI job may run without HOME: the user's home folder is looked up then)
+home=${HOME:-$(getent passwd "$(id -u)" | cut -d: -f6)}
+export WINEPREFIX=${WINEPREFIX:-${XDG_CACHE_HOME:-$home/.cache}/tomrel32/wine}
 export WINEDEBUG=${WINEDEBUG:--all}
 # No Mono or Gecko: nothing here needs them, and there is nothing to fetch them from.
 export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=}
