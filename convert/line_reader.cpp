@@ -70,8 +70,10 @@ inline std::uint32_t* append_bit_positions(std::uint32_t* out, std::uint64_t mas
 // and returns the end of what it wrote. data is followed by a block's
 // padding; out has room for one position per byte and a block more.
 // Processors with population count and bit scan instructions get a copy of
-// their own, chosen when the program starts.
-#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__) && !defined(TOMREL32_PORTABLE)
+// their own, chosen when the program starts (by an ELF loader's ifunc, which
+// Windows lacks).
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__) && defined(__ELF__) && \
+    !defined(TOMREL32_PORTABLE)
 __attribute__((target_clones("arch=x86-64-v3", "default")))
 #endif
 std::uint32_t* index_line_ends(const char* data, std::size_t size, std::uint32_t* out)
