@@ -12,20 +12,20 @@ enum class CliAction { convert, show_help, show_version, usage_error };
 // What was wrong with a command line that is a usage error.
 enum class UsageProblem {
     none,
-    missing_input,   // no INPUT
-    extra_input,     // a second INPUT (the argument)
-    empty_input,     // INPUT given as ""
-    unknown_option,  // the argument
-    missing_output,  // --output without FILE, or --output= with an empty one
+    missing_input,  // no INPUT
+    extra_input,    // a second INPUT (the argument)
+    empty_input,    // INPUT given as ""
+    unknown_option, // the argument
+    missing_output, // --output without FILE, or --output= with an empty one
 };
 
 struct CliOptions {
     CliAction action = CliAction::convert;
-    bool yes = false;                   // overwrite the output, go on past the item limit
-    std::optional<std::string> output;  // --output FILE, as given
-    std::string input;                  // the one INPUT, as given
+    bool yes = false;                  // overwrite the output, go on past the item limit
+    std::optional<std::string> output; // --output FILE, as given
+    std::string input;                 // the one INPUT, as given
     UsageProblem problem = UsageProblem::none;
-    std::string argument;  // the argument the problem is about, as given
+    std::string argument; // the argument the problem is about, as given
 };
 
 // Reads the arguments that follow the program name, left to right: the first

@@ -19,7 +19,7 @@ namespace exit_status {
 inline constexpr int completed = 0;
 inline constexpr int no_data = 1;
 inline constexpr int usage_error = 2;
-inline constexpr int not_done = 3;  // output exists, or the item limit was not passed
+inline constexpr int not_done = 3; // output exists, or the item limit was not passed
 inline constexpr int file_error = 4;
 } // namespace exit_status
 
@@ -27,10 +27,7 @@ class CliUi final : public ConvUi {
 public:
     // answer_yes: how the item limit question is answered; input_path: the
     // file a notice about the input names.
-    CliUi(bool answer_yes, std::string input_path)
-        : answer_yes_(answer_yes), input_path_(std::move(input_path))
-    {
-    }
+    CliUi(bool answer_yes, std::string input_path) : answer_yes_(answer_yes), input_path_(std::move(input_path)) {}
 
     // The terminal shows no status display and no boxes: the outcome is
     // reported once the run has ended (report_result).

@@ -38,7 +38,7 @@ public:
     // target cannot hold (or a broken sequence).
     bool convert(std::string_view utf8, std::string& converted)
     {
-        char* in = const_cast<char*>(utf8.data());  // iconv does not write through it
+        char* in = const_cast<char*>(utf8.data()); // iconv does not write through it
         std::size_t in_left = utf8.size();
         return step(&in, &in_left, converted) && step(nullptr, nullptr, converted);
     }
@@ -74,7 +74,10 @@ void init_messages()
     textdomain(text_domain);
 }
 
-std::string tr(const char* msgid) { return dgettext(text_domain, msgid); }
+std::string tr(const char* msgid)
+{
+    return dgettext(text_domain, msgid);
+}
 
 std::string tr_plural(const char* msgid, const char* plural, unsigned long count)
 {

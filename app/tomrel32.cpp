@@ -16,7 +16,7 @@
 
 int main(int argc, char* argv[])
 {
-    if (!tomrel32::open_standard_streams())  // before any file can take their numbers
+    if (!tomrel32::open_standard_streams()) // before any file can take their numbers
         return 1;
     // Help, version and mistakes are answered before a display is needed.
     const tomrel32::WindowCommandLine command_line =

@@ -30,22 +30,21 @@ namespace {
 // The help, in the user's language.
 std::string help_text()
 {
-    return tr(
-        "使い方: tomrel32-convert [--yes] [--output 出力ファイル] 入力ファイル\n"
-        "ノーツビューのテキストファイルをＣＳＶファイルに変換します。\n"
-        "出力ファイルの既定は、入力ファイルと同じフォルダにある、拡張子を \".CSV\" に\n"
-        "変えた名前のファイルです。\n"
-        "\n"
-        "  --yes                  既にある出力ファイルを上書きし、項目名が２５６個を\n"
-        "                         超えるときは最初の２５６項目を出力する\n"
-        "  --output 出力ファイル  出力ファイルを指定する\n"
-        "  -h, --help             この説明を表示して終了する\n"
-        "  -V, --version          バージョンを表示して終了する\n"
-        "  --                     オプションの終わり\n"
-        "\n"
-        "終了状態: 0 完了、1 データなし、2 使い方の誤り、3 何も書き出さずに終了\n"
-        "（--yes がなく、出力ファイルが既にあるか項目名が２５６個を超えたとき）、\n"
-        "4 ファイルエラー");
+    return tr("使い方: tomrel32-convert [--yes] [--output 出力ファイル] 入力ファイル\n"
+              "ノーツビューのテキストファイルをＣＳＶファイルに変換します。\n"
+              "出力ファイルの既定は、入力ファイルと同じフォルダにある、拡張子を \".CSV\" に\n"
+              "変えた名前のファイルです。\n"
+              "\n"
+              "  --yes                  既にある出力ファイルを上書きし、項目名が２５６個を\n"
+              "                         超えるときは最初の２５６項目を出力する\n"
+              "  --output 出力ファイル  出力ファイルを指定する\n"
+              "  -h, --help             この説明を表示して終了する\n"
+              "  -V, --version          バージョンを表示して終了する\n"
+              "  --                     オプションの終わり\n"
+              "\n"
+              "終了状態: 0 完了、1 データなし、2 使い方の誤り、3 何も書き出さずに終了\n"
+              "（--yes がなく、出力ファイルが既にあるか項目名が２５６個を超えたとき）、\n"
+              "4 ファイルエラー");
 }
 
 // The output path the window derives: the input's folder and the output name.
@@ -100,16 +99,12 @@ int report_usage_error(const CliOptions& options)
 int run(const CliOptions& options)
 {
     switch (options.action) {
-    case CliAction::show_help:
-        print_line(stdout, locale_text(help_text()));
-        return exit_status::completed;
+    case CliAction::show_help: print_line(stdout, locale_text(help_text())); return exit_status::completed;
     case CliAction::show_version:
         print_line(stdout, std::string(program_name) + " " + TOMREL32_VERSION);
         return exit_status::completed;
-    case CliAction::usage_error:
-        return report_usage_error(options);
-    case CliAction::convert:
-        break;
+    case CliAction::usage_error: return report_usage_error(options);
+    case CliAction::convert: break;
     }
     return run_conversion(options);
 }

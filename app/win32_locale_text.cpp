@@ -56,12 +56,21 @@ HANDLE console_of(std::FILE* stream)
 // language of its texts.
 void init_messages() {}
 
-std::string tr(const char* msgid) { return msgid; }
+std::string tr(const char* msgid)
+{
+    return msgid;
+}
 
 // Japanese has one form for every count.
-std::string tr_plural(const char* msgid, const char*, unsigned long) { return msgid; }
+std::string tr_plural(const char* msgid, const char*, unsigned long)
+{
+    return msgid;
+}
 
-std::string locale_text(std::string_view utf8) { return from_wide(to_wide(utf8, CP_UTF8), CP_ACP); }
+std::string locale_text(std::string_view utf8)
+{
+    return from_wide(to_wide(utf8, CP_UTF8), CP_ACP);
+}
 
 void print_line(std::FILE* stream, std::string_view bytes)
 {
@@ -74,8 +83,9 @@ void print_line(std::FILE* stream, std::string_view bytes)
     }
     // Without a console of its own the program writes the ANSI code page.
     const UINT console_page = ::GetConsoleOutputCP();
-    const std::string line =
-        console_page == 0 || console_page == ::GetACP() ? std::string(bytes) : from_wide(to_wide(bytes, CP_ACP), console_page);
+    const std::string line = console_page == 0 || console_page == ::GetACP()
+                                 ? std::string(bytes)
+                                 : from_wide(to_wide(bytes, CP_ACP), console_page);
     // What a dead stream refuses is dropped: a message is never worth the run.
     std::fwrite(line.data(), 1, line.size(), stream);
     std::fputc('\n', stream);

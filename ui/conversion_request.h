@@ -7,8 +7,8 @@
 namespace tomrel32 {
 
 struct ConfirmationTexts {
-    QString start;      // asked before every conversion
-    QString overwrite;  // asked when the output file exists already
+    QString start;     // asked before every conversion
+    QString overwrite; // asked when the output file exists already
 };
 
 // The two confirmation texts for an input in folder (with its trailing

@@ -35,7 +35,7 @@ HelpWindow::HelpWindow(QWidget* parent) : QDialog(parent), browser_(new QTextBro
     setObjectName(QStringLiteral("HelpWindow"));
     setWindowTitle(QStringLiteral("TomRel32 ヘルプ"));
     setWindowFlags(Qt::Window);
-    setAttribute(Qt::WA_QuitOnClose, false);  // closing the main window still ends the program
+    setAttribute(Qt::WA_QuitOnClose, false); // closing the main window still ends the program
     browser_->setOpenExternalLinks(true);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -92,14 +92,14 @@ bool OpenDialog::Execute(QWidget* parent)
 {
     QFileDialog dialog(parent);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    dialog.setFileMode(QFileDialog::AnyFile);  // a name that does not exist may be typed
+    dialog.setFileMode(QFileDialog::AnyFile); // a name that does not exist may be typed
 #ifndef Q_OS_WIN
     // Qt's own dialog, so it speaks Japanese through Qt's translations
     // whatever the desktop's native dialog would.
     dialog.setOption(QFileDialog::DontUseNativeDialog);
 #endif
     dialog.setSizeGripEnabled(true);
-    static FileTypes file_types;  // outlives every dialog that uses it
+    static FileTypes file_types; // outlives every dialog that uses it
     dialog.setIconProvider(&file_types);
     fit_to_contents(dialog);
     set_first_size(dialog);

@@ -10,7 +10,7 @@ namespace {
 // What the user asks of the program, as opposed to what keeps it drawn.
 bool is_user_request(const QEvent& event)
 {
-    if (event.isInputEvent())  // mouse, keys, wheel, touch, hover, context menu
+    if (event.isInputEvent()) // mouse, keys, wheel, touch, hover, context menu
         return true;
     switch (event.type()) {
     case QEvent::Close:
@@ -22,10 +22,8 @@ bool is_user_request(const QEvent& event)
     case QEvent::DragLeave:
     case QEvent::Drop:
     case QEvent::ToolTip:
-    case QEvent::WhatsThis:
-        return true;
-    default:
-        return false;
+    case QEvent::WhatsThis: return true;
+    default: return false;
     }
 }
 

@@ -25,10 +25,7 @@ void draw_bevel(QPainter& painter, const QRect& rect, const QColor& top_left, co
 
 } // namespace
 
-BevelPanel::BevelPanel(std::initializer_list<Bevel> bevels, QWidget* parent)
-    : QWidget(parent), bevels_(bevels)
-{
-}
+BevelPanel::BevelPanel(std::initializer_list<Bevel> bevels, QWidget* parent) : QWidget(parent), bevels_(bevels) {}
 
 int BevelPanel::frame_width() const
 {
@@ -45,12 +42,8 @@ void BevelPanel::paintEvent(QPaintEvent*)
     painter.fillRect(rect, palette().color(QPalette::Window));
     for (Bevel bevel : bevels_) {
         switch (bevel) {
-        case Bevel::raised:
-            draw_bevel(painter, rect, highlight, shadow);
-            break;
-        case Bevel::lowered:
-            draw_bevel(painter, rect, shadow, highlight);
-            break;
+        case Bevel::raised: draw_bevel(painter, rect, highlight, shadow); break;
+        case Bevel::lowered: draw_bevel(painter, rect, shadow, highlight); break;
         case Bevel::sunken_edge:
             draw_bevel(painter, rect, shadow, highlight);
             rect.adjust(1, 1, -1, -1);

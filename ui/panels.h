@@ -10,9 +10,9 @@
 namespace tomrel32 {
 
 enum class Bevel {
-    raised,       // one pixel: light at top and left, shadow at bottom and right
-    lowered,      // one pixel: shadow at top and left, light at bottom and right
-    sunken_edge,  // two pixels: the sunken three-dimensional edge of a control
+    raised,      // one pixel: light at top and left, shadow at bottom and right
+    lowered,     // one pixel: shadow at top and left, light at bottom and right
+    sunken_edge, // two pixels: the sunken three-dimensional edge of a control
 };
 
 // A panel whose frame is a sequence of bevels, drawn from the outside in.

@@ -43,8 +43,8 @@ Tf_About::Tf_About(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("f_About"));
     setWindowTitle(QStringLiteral("バージョン情報"));
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                   | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     setFixedSize(298, 205);
     setFont(japanese_font(fonts::ms_pgothic, 12));
     QPalette colours = palette();
@@ -77,8 +77,8 @@ void Tf_About::build_labels()
     Version->setFont(japanese_font(fonts::ms_pgothic, 15));
     Version->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     Copyright = new_label("Copyright", QStringLiteral("Copyright (C) TomRel32"), QRect(8, 80, 126, 12), Panel1);
-    Comments = new_label("Comments", QStringLiteral("ノーツビュー ｔｏ ＣＳＶファイルコンバータ"), QRect(8, 104, 249, 15),
-                         Panel1);
+    Comments = new_label("Comments", QStringLiteral("ノーツビュー ｔｏ ＣＳＶファイルコンバータ"),
+                         QRect(8, 104, 249, 15), Panel1);
     Comments->setFont(japanese_font(fonts::ms_pgothic, 15));
     for (QLabel* label : {ProductName, Version, Copyright, Comments})
         grow_to_text(*label);

@@ -10,8 +10,8 @@
 #include "panels.h"
 #include "posix_file.h"
 #include "request_paths.h"
-#include "u_sub1.h"
 #include "u_about.h"
+#include "u_sub1.h"
 #include "window_placement.h"
 
 #include <QAction>
@@ -22,14 +22,14 @@
 #include <QImage>
 #include <QLabel>
 #include <QLayout>
-#include <QMimeData>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QPainter>
 #include <QScopedValueRollback>
 
-#include <optional>
 #include <QToolButton>
+#include <optional>
 
 namespace tomrel32 {
 
@@ -85,7 +85,7 @@ QImage draw_title(const QSize& size)
     font.setPixelSize(fonts::pixels_at_96_dpi(14));
     font.setBold(true);
     font.setItalic(true);
-    font.setStyleStrategy(QFont::NoAntialias);  // letters of pure yellow and black only
+    font.setStyleStrategy(QFont::NoAntialias); // letters of pure yellow and black only
     QPainter painter(&image);
     painter.setFont(font);
     draw_text_at(painter, 3, 3, Qt::black, title_text);
@@ -105,8 +105,8 @@ Tf_main::Tf_main(QWidget* parent)
     setWindowTitle(QStringLiteral("ＴｏｍＲｅｌ３２　Ｖｅｒ１．０"));
     setWindowIcon(QIcon(QStringLiteral(":/images/tomrel32.xpm")));
     setAcceptDrops(true);
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                   | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     build_client();
     build_menu();
     build_toolbar();
@@ -283,8 +283,8 @@ void Tf_main::paint_now()
     // same call to its next update request.
     paint_turns_.take_turn_now();
     repaint();
-    for (QWidget* control : {static_cast<QWidget*>(fl_kensu), static_cast<QWidget*>(Panel1),
-                             static_cast<QWidget*>(fl_kensu2)})
+    for (QWidget* control :
+         {static_cast<QWidget*>(fl_kensu), static_cast<QWidget*>(Panel1), static_cast<QWidget*>(fl_kensu2)})
         control->repaint();
 }
 

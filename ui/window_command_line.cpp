@@ -64,17 +64,12 @@ WindowCommandLine parse_window_command_line(std::span<const char* const> args)
 int answer_without_window(const WindowCommandLine& command_line)
 {
     switch (command_line.command) {
-    case WindowCommand::show_help:
-        write_line(stdout, help_text);
-        return 0;
-    case WindowCommand::show_version:
-        write_line(stdout, std::string(program_name) + " " + TOMREL32_VERSION);
-        return 0;
+    case WindowCommand::show_help: write_line(stdout, help_text); return 0;
+    case WindowCommand::show_version: write_line(stdout, std::string(program_name) + " " + TOMREL32_VERSION); return 0;
     case WindowCommand::usage_error:
         write_line(stderr, std::string(program_name) + ": " + command_line.problem + "。詳しくは --help");
         return 2;
-    case WindowCommand::open_window:
-        break;
+    case WindowCommand::open_window: break;
     }
     return 0;
 }

@@ -12,8 +12,8 @@ enum class WindowCommand { open_window, show_help, show_version, usage_error };
 
 struct WindowCommandLine {
     WindowCommand command = WindowCommand::open_window;
-    std::optional<std::string> file;  // FILE, as given (bytes)
-    std::string problem;              // for usage_error: what is wrong (UTF-8, with the argument)
+    std::optional<std::string> file; // FILE, as given (bytes)
+    std::string problem;             // for usage_error: what is wrong (UTF-8, with the argument)
 };
 
 // Reads the arguments that follow the program name, left to right: the first
