@@ -12,10 +12,13 @@
 
 // How the two passes go, and why they are fast.
 //
-// The reader (line_reader.h) fills a 1 MiB buffer and indexes its CR bytes
-// in one pass, sixty-four bytes at a time; a line is then a pair of indexes
-// into the buffer, with no search of its own. A line that spans two fills is
-// gathered in a room of its own, only as far as the pass can use it.
+// The reader (line_reader.h) takes the input 1 MiB at a time, in place from
+// the piece a second thread read while the one before was converted
+// (read_ahead.h, during a run: the system's copy of the file runs on the
+// other core), and indexes its CR bytes in one pass, sixty-four bytes at a
+// time; a line is then a pair of indexes into the fill, with no search of
+// its own. A line that spans two fills is gathered in a room of its own,
+// only as far as the pass can use it.
 //
 // Pass 1 looks at every line for a name: the item table first tries the
 // names it knows against the line's first bytes (most item lines are

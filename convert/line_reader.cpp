@@ -109,14 +109,20 @@ bool LineReader::fill()
     if (input_ended_)
         return false;
     pos_ = 0;
-    end_ = source_.read(buffer_.data(), capacity_);
+    // A source that can lend its bytes in place saves the copy into buffer_.
+    if (const char* view = source_.view(capacity_, end_)) {
+        data_ = view;
+    } else {
+        data_ = buffer_.data();
+        end_ = source_.read(buffer_.data(), capacity_);
+    }
     if (end_ == 0) {
         input_ended_ = true;
         return false;
     }
-    // Nothing after a Ctrl-Z is input: the buffer ends there.
-    if (const void* z = std::memchr(buffer_.data(), ctrl_z, end_)) {
-        end_ = static_cast<std::size_t>(static_cast<const char*>(z) - buffer_.data());
+    // Nothing after a Ctrl-Z is input: the fill ends there.
+    if (const void* z = std::memchr(data_, ctrl_z, end_)) {
+        end_ = static_cast<std::size_t>(static_cast<const char*>(z) - data_);
         input_ended_ = true;
     }
     index_breaks();
@@ -125,7 +131,7 @@ bool LineReader::fill()
 
 void LineReader::index_breaks()
 {
-    const std::uint32_t* const out = index_line_ends(buffer_.data(), end_, breaks_.get());
+    const std::uint32_t* const out = index_line_ends(data_, end_, breaks_.get());
     break_count_ = static_cast<std::size_t>(out - breaks_.get());
     ready_breaks_ = break_count_ > 0 && breaks_[break_count_ - 1] + 1 == end_ ? break_count_ - 1 : break_count_;
     next_break_ = 0;
@@ -149,7 +155,7 @@ void LineReader::start_spanning()
 }
 
 // Appends the next piece of a spanning line, as far as the gathering needs
-// it. bytes lie in the read buffer, so they are padded.
+// it. bytes lie in the current fill, so they are padded.
 void LineReader::gather(const char* bytes, std::size_t size)
 {
     if (span_state_ == SpanState::skipping)
@@ -182,7 +188,7 @@ void LineReader::skip_lf_after_cr()
         pending_lf_check_ = true;
         return;
     }
-    if (buffer_[pos_] == lf)
+    if (data_[pos_] == lf)
         ++pos_;
 }
 
@@ -192,7 +198,7 @@ bool LineReader::next_across_fills(std::string_view& line)
         pending_lf_check_ = false;
         if (pos_ == end_ && !fill())
             return false;
-        if (buffer_[pos_] == lf)
+        if (data_[pos_] == lf)
             ++pos_;
     }
 
@@ -205,7 +211,7 @@ bool LineReader::next_across_fills(std::string_view& line)
             line = std::string_view(spanning_line_.data(), spanning_size_);
             return true;
         }
-        const char* start = buffer_.data() + pos_;
+        const char* start = data_ + pos_;
         if (next_break_ == break_count_) {
             if (!spanning)
                 start_spanning();

@@ -29,8 +29,10 @@ enum class Gathering {
 // break. A Ctrl-Z ends the input, in the middle of a line too. Lines have no
 // length limit: a line that spans buffer fills is gathered, as far as the
 // Gathering asks, in one reused buffer; every other line is handed out
-// straight from the read buffer. Every line is followed by line_padding
-// readable bytes (byte_text.h).
+// straight from the fill it lies in: the source's view where it lends one
+// (the piece a read-ahead thread filled, read_ahead.h), else the read
+// buffer. Every line is followed by line_padding readable bytes
+// (byte_text.h).
 class LineReader {
 public:
     static constexpr std::size_t default_buffer_size = std::size_t{1} << 20;
@@ -47,8 +49,8 @@ public:
         // Nearly every line, and the byte after its CR, lies inside the buffer.
         if (next_break_ < ready_breaks_) {
             const std::size_t cr = breaks_[next_break_++];
-            line = std::string_view(buffer_.data() + pos_, cr - pos_);
-            pos_ = cr + 1 + static_cast<std::size_t>(buffer_[cr + 1] == '\n');
+            line = std::string_view(data_ + pos_, cr - pos_);
+            pos_ = cr + 1 + static_cast<std::size_t>(data_[cr + 1] == '\n');
             return true;
         }
         return next_across_fills(line);
@@ -78,10 +80,13 @@ private:
     // padding rule (byte_text.h) holds for every line handed out of it.
     static constexpr std::size_t block_padding = block_size;
     static_assert(block_padding >= line_padding);
+    static_assert(ByteSource::view_padding >= block_padding);
 
     ByteSource& source_;
     std::size_t capacity_;  // bytes read per fill
     std::vector<char> buffer_;
+    // The bytes of the current fill: a view lent by the source, or buffer_.
+    const char* data_ = nullptr;
     std::size_t pos_ = 0;
     std::size_t end_ = 0;
     bool input_ended_ = false;   // source exhausted or Ctrl-Z seen

@@ -3,7 +3,9 @@
 #include <new>
 
 #include "file_error.h"
+#include "line_reader.h"
 #include "posix_file.h"
+#include "read_ahead.h"
 
 namespace tomrel32 {
 
@@ -23,6 +25,11 @@ public:
         return source_.read(buffer, capacity);
     }
     void rewind() override { source_.rewind(); }
+    const char* view(std::size_t capacity, std::size_t& size) override
+    {
+        ui_.keep_painted();
+        return source_.view(capacity, size);
+    }
 
 private:
     ByteSource& source_;
@@ -40,7 +47,10 @@ ConversionResult convert_file(const std::string& input_path, const std::string& 
         // The input is open first, so an output naming the same file is
         // refused before anything of the input is lost.
         OutputFile output(output_path, input, mode);
-        PaintingSource painted_input(input, ui);
+        // Pieces the size of the converter's fills, each read while the one
+        // before is converted.
+        ReadAheadSource read_ahead(input, LineReader::default_buffer_size);
+        PaintingSource painted_input(read_ahead, ui);
         const ConversionResult result = convert_view_text(painted_input, output, ui);
         // The output closes after the last box is dismissed, then the input.
         output.close();

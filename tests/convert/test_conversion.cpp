@@ -3,8 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <deque>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -13,6 +16,7 @@
 #include "conversion.h"
 #include "memory_stream.h"
 #include "messages.h"
+#include "read_ahead.h"
 #include "recording_ui.h"
 #include "u_sub1.h"
 
@@ -98,19 +102,46 @@ const Case cases[] = {
      "\"Subject\",\"Subjects\"\r\n\"a\",\"b\"\r\n", completed(1)},
 };
 
+// The input as a run reads it: ahead, on a thread of its own, in pieces of
+// seven bytes, so that piece edges fall everywhere against the fills.
+class ReadAheadMemory final : public ByteSource {
+public:
+    explicit ReadAheadMemory(std::string_view bytes) : memory_(bytes) {}
+    std::size_t read(char* buffer, std::size_t capacity) override { return ahead_.read(buffer, capacity); }
+    void rewind() override { ahead_.rewind(); }
+    const char* view(std::size_t capacity, std::size_t& size) override { return ahead_.view(capacity, size); }
+
+private:
+    MemorySource memory_;
+    ReadAheadSource ahead_{memory_, 7};
+};
+
 class Conversion : public ::testing::TestWithParam<Case> {};
 
-TEST_P(Conversion, GivesExactBytesAndOutcomeForEveryBufferSize)
+// Runs c through source at every buffer size, down to one byte.
+template <class Source>
+void expect_exact_output(const Case& c)
 {
-    const Case& c = GetParam();
     for (const ConversionBuffers buffers : {ConversionBuffers{}, ConversionBuffers{1, 1}, ConversionBuffers{3, 2}}) {
         SCOPED_TRACE("read buffer " + std::to_string(buffers.read));
-        MemorySource input(c.input);
+        Source input(c.input);
         MemorySink output;
         RecordingUi ui;
         convert_view_text(input, output, ui, buffers);
         EXPECT_EQ(output.bytes, c.output);
         EXPECT_EQ(ui.events, c.events);
+    }
+}
+
+TEST_P(Conversion, GivesExactBytesAndOutcomeForEveryBufferSize)
+{
+    {
+        SCOPED_TRACE("read");
+        expect_exact_output<MemorySource>(GetParam());
+    }
+    {
+        SCOPED_TRACE("read ahead");
+        expect_exact_output<ReadAheadMemory>(GetParam());
     }
 }
 
@@ -283,15 +314,28 @@ struct Outcome {
     Events events;
 };
 
-// Converts input from memory, answering the questions with answers.
-Outcome convert(const std::string& input, std::deque<bool> answers = {})
+// Converts input from source, answering the questions with answers.
+Outcome convert_from(ByteSource& source, std::deque<bool> answers)
 {
-    MemorySource source(input);
     MemorySink output;
     RecordingUi ui;
     ui.answers = std::move(answers);
     convert_view_text(source, output, ui);
     return {output.bytes, ui.events};
+}
+
+// Converts input from memory, read directly and read ahead on a thread (which
+// must stop wherever the run ends, the limit question's Cancel included),
+// and expects the same outcome from both.
+Outcome convert(const std::string& input, std::deque<bool> answers = {})
+{
+    MemorySource direct(input);
+    const Outcome outcome = convert_from(direct, answers);
+    ReadAheadMemory ahead(input);
+    const Outcome ahead_outcome = convert_from(ahead, answers);
+    EXPECT_EQ(ahead_outcome.output, outcome.output);
+    EXPECT_EQ(ahead_outcome.events, outcome.events);
+    return outcome;
 }
 
 TEST(ItemLimit, TwoHundredFiftySixNamesAskNothing)
@@ -330,17 +374,22 @@ TEST(InputFailure, StopsEitherPassWithTheReadErrorAndTellsNothing)
 {
     const std::string input = "A: 1\r\n\f\r\nB: x\r\n\f\r\n";
     for (const std::size_t limit : {std::size_t{5}, input.size() + 5}) {
-        SCOPED_TRACE(limit);
-        FailingSource source(input, limit);
-        MemorySink output;
-        RecordingUi ui;
-        try {
-            convert_view_text(source, output, ui, {4, 4});
-            ADD_FAILURE() << "no error raised";
-        } catch (const FileError& e) {
-            EXPECT_EQ(e.number(), 30);
+        for (const bool read_ahead : {false, true}) {
+            SCOPED_TRACE(std::to_string(limit) + (read_ahead ? " read ahead" : ""));
+            FailingSource failing(input, limit);
+            // Pieces of three: the fault comes in the middle of one.
+            ReadAheadSource ahead(failing, 3);
+            ByteSource& source = read_ahead ? static_cast<ByteSource&>(ahead) : failing;
+            MemorySink output;
+            RecordingUi ui;
+            try {
+                convert_view_text(source, output, ui, {4, 4});
+                ADD_FAILURE() << "no error raised";
+            } catch (const FileError& e) {
+                EXPECT_EQ(e.number(), 30);
+            }
+            EXPECT_TRUE(ui.events.empty());
         }
-        EXPECT_TRUE(ui.events.empty());
     }
 }
 
