@@ -74,10 +74,7 @@ void init_messages()
     textdomain(text_domain);
 }
 
-std::string tr(const char* msgid)
-{
-    return dgettext(text_domain, msgid);
-}
+std::string tr(const char* msgid) { return dgettext(text_domain, msgid); }
 
 std::string tr_plural(const char* msgid, const char* plural, unsigned long count)
 {

@@ -43,9 +43,6 @@ std::optional<std::string> ansi_argument(const wchar_t* argument)
     return text;
 }
 
-std::string shown_argument(const wchar_t* argument)
-{
-    return to_ansi(argument, nullptr);
-}
+std::string shown_argument(const wchar_t* argument) { return to_ansi(argument, nullptr); }
 
 } // namespace tomrel32

@@ -56,21 +56,12 @@ HANDLE console_of(std::FILE* stream)
 // language of its texts.
 void init_messages() {}
 
-std::string tr(const char* msgid)
-{
-    return msgid;
-}
+std::string tr(const char* msgid) { return msgid; }
 
 // Japanese has one form for every count.
-std::string tr_plural(const char* msgid, const char*, unsigned long)
-{
-    return msgid;
-}
+std::string tr_plural(const char* msgid, const char*, unsigned long) { return msgid; }
 
-std::string locale_text(std::string_view utf8)
-{
-    return from_wide(to_wide(utf8, CP_UTF8), CP_ACP);
-}
+std::string locale_text(std::string_view utf8) { return from_wide(to_wide(utf8, CP_UTF8), CP_ACP); }
 
 void print_line(std::FILE* stream, std::string_view bytes)
 {

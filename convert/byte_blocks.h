@@ -23,8 +23,7 @@ inline unsigned match(const char* p, char a, char b)
 {
 #if defined(TOMREL32_SSE2)
     const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    const __m128i hits = _mm_or_si128(_mm_cmpeq_epi8(chunk, _mm_set1_epi8(a)),
-                                      _mm_cmpeq_epi8(chunk, _mm_set1_epi8(b)));
+    const __m128i hits = _mm_or_si128(_mm_cmpeq_epi8(chunk, _mm_set1_epi8(a)), _mm_cmpeq_epi8(chunk, _mm_set1_epi8(b)));
     return static_cast<unsigned>(_mm_movemask_epi8(hits));
 #else
     unsigned mask = 0;

@@ -63,7 +63,7 @@ enum class Pass1Result { names_found, no_names, cancelled };
         if (items.size() == ItemTable::capacity) {
             if (!ui.confirm(msg::item_limit))
                 return Pass1Result::cancelled;
-            break;  // the rest of the input is not searched for names
+            break; // the rest of the input is not searched for names
         }
         items.add(name);
     }
@@ -133,14 +133,12 @@ ConversionResult convert_view_text(ByteSource& input, ByteSink& output, ConvUi& 
     // Pass 1 needs no line past its name.
     lines.set_gathering(Gathering::through_item_colon);
     switch (learn_item_names(lines, items, ui)) {
-    case Pass1Result::cancelled:
-        return {ConversionOutcome::cancelled};
+    case Pass1Result::cancelled: return {ConversionOutcome::cancelled};
     case Pass1Result::no_names:
         ui.inform(msg::no_data);
         ui.set_status_hidden();
         return {ConversionOutcome::no_data};
-    case Pass1Result::names_found:
-        break;
+    case Pass1Result::names_found: break;
     }
 
     write_header(items, csv);

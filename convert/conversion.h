@@ -19,14 +19,14 @@ struct ConversionBuffers {
 
 // How a run ended, when no file error stopped it.
 enum class ConversionOutcome {
-    completed,  // header and records written
-    no_data,    // no item line at all; nothing written
-    cancelled,  // the item limit question was answered Cancel; nothing written
+    completed, // header and records written
+    no_data,   // no item line at all; nothing written
+    cancelled, // the item limit question was answered Cancel; nothing written
 };
 
 struct ConversionResult {
     ConversionOutcome outcome;
-    std::int64_t records = 0;  // record lines written
+    std::int64_t records = 0; // record lines written
 };
 
 // Learns the item names, writes the header and one record per separator
@@ -34,7 +34,6 @@ struct ConversionResult {
 // data (then the status display hidden), or the count and "処理が終了しました"
 // once every byte has been handed to the output. The caller has already set
 // the status display to processing and owns both files.
-ConversionResult convert_view_text(ByteSource& input, ByteSink& output, ConvUi& ui,
-                                   ConversionBuffers buffers = {});
+ConversionResult convert_view_text(ByteSource& input, ByteSink& output, ConvUi& ui, ConversionBuffers buffers = {});
 
 } // namespace tomrel32

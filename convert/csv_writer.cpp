@@ -45,8 +45,7 @@ char* quote_in_place(char* text, std::size_t size, std::size_t quotes)
     return text + size + quotes + 1;
 }
 
-CsvWriter::CsvWriter(ByteSink& sink, std::size_t buffer_size)
-    : sink_(sink), buffer_(buffer_size > 0 ? buffer_size : 1)
+CsvWriter::CsvWriter(ByteSink& sink, std::size_t buffer_size) : sink_(sink), buffer_(buffer_size > 0 ? buffer_size : 1)
 {
 }
 

@@ -43,7 +43,7 @@ WrittenForm written_form(std::string_view value, NumberRules rules)
                    : WrittenForm::quoted;
     const std::string_view from_special(value.data() + special, value.size() - special);
     return find_in_padded(from_special, csv::quote) == std::string_view::npos ? WrittenForm::quoted
-                                                                       : WrittenForm::quoted_with_quotes;
+                                                                              : WrittenForm::quoted_with_quotes;
 }
 
 } // namespace
@@ -137,8 +137,7 @@ void DocumentValues::store_large(std::size_t slot, std::string_view value, Writt
     // or the byte kept for it), which becomes the opening quote.
     const auto offset = static_cast<std::size_t>(value.data() - room.data());
     switch (form) {
-    case WrittenForm::bare:
-        return keep_own_room(slot, std::move(room), value.data(), value.size());
+    case WrittenForm::bare: return keep_own_room(slot, std::move(room), value.data(), value.size());
     case WrittenForm::quoted:
     case WrittenForm::quoted_with_quotes: {
         const std::size_t quoted = form == WrittenForm::quoted ? value.size() + 2 : quoted_size(value);

@@ -48,7 +48,7 @@ private:
 
     struct Field {
         const char* data = no_bytes;
-        std::size_t size = 0;  // 0: no value
+        std::size_t size = 0; // 0: no value
     };
 
     // Whether the slot's value lies in room of its own rather than the arena.
@@ -70,10 +70,10 @@ private:
     std::vector<Field> fields_;
     // The small fields' written forms, in the order they came.
     ValueArena arena_;
-    std::size_t arena_replaced_ = 0;  // bytes of the arena that no field uses any more
+    std::size_t arena_replaced_ = 0; // bytes of the arena that no field uses any more
     // Room of the large fields, by slot; empty for the others.
     std::vector<ByteBuffer> own_rooms_;
-    std::size_t own_live_ = 0;  // bytes of the large fields
+    std::size_t own_live_ = 0; // bytes of the large fields
 };
 
 } // namespace tomrel32

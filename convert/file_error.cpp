@@ -52,7 +52,7 @@ int file_error_number(int posix_errno, IoDirection direction)
     case EROFS:
     case EISDIR: return access_denied;
     case ENOSPC:
-#ifdef EDQUOT  // not in every C library (Windows has no quotas of this kind)
+#ifdef EDQUOT // not in every C library (Windows has no quotas of this kind)
     case EDQUOT:
 #endif
         return disk_full;

@@ -27,13 +27,13 @@ enum SystemError : int {
     general_failure = 31,
     sharing_violation = 32,
     sharing_buffer_exceeded = 36,
-    handle_disk_full = 39,  // Windows: the disk filled while writing
+    handle_disk_full = 39, // Windows: the disk filled while writing
     file_exists = 80,
     read_past_end = 100,
     disk_full = 101,
     not_numeric = 106,
     broken_pipe = 109,
-    system_disk_full = 112,  // Windows: no room for the file
+    system_disk_full = 112, // Windows: no room for the file
     file_too_large = 223,
     cant_resolve_filename = 1921,
 };

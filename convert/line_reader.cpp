@@ -30,7 +30,7 @@ inline int bit_count(std::uint64_t x)
     x -= (x >> 1) & every_other_bit;
     x = (x & low_pair_of_nibble) + ((x >> 2) & low_pair_of_nibble);
     x = (x + (x >> 4)) & low_nibble_of_byte;
-    return static_cast<int>((x * one_per_byte) >> 56);  // the bytes' sum lands in the top byte
+    return static_cast<int>((x * one_per_byte) >> 56); // the bytes' sum lands in the top byte
 #endif
 }
 
@@ -54,7 +54,9 @@ inline std::uint32_t* append_bit_positions(std::uint32_t* out, std::uint64_t mas
     // Past the last set bit the stored positions are only a placeholder; the
     // top bit stands in, so that a zero mask needs no case of its own.
     constexpr std::uint64_t placeholder_bit = std::uint64_t{1} << 63;
-    const auto lowest = [](std::uint64_t bits) { return static_cast<std::uint32_t>(std::countr_zero(bits | placeholder_bit)); };
+    const auto lowest = [](std::uint64_t bits) {
+        return static_cast<std::uint32_t>(std::countr_zero(bits | placeholder_bit));
+    };
     for (int i = 0; i < 4; ++i) {
         out[i] = base + lowest(mask);
         mask &= mask - 1;
@@ -72,11 +74,12 @@ inline std::uint32_t* append_bit_positions(std::uint32_t* out, std::uint64_t mas
 // Processors with population count and bit scan instructions get a copy of
 // their own, chosen when the program starts (by an ELF loader's ifunc, which
 // Windows lacks).
-#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__) && defined(__ELF__) && \
-    !defined(TOMREL32_PORTABLE)
+// clang-format off
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__) && defined(__ELF__) && !defined(TOMREL32_PORTABLE)
 __attribute__((target_clones("arch=x86-64-v3", "default")))
 #endif
 std::uint32_t* index_line_ends(const char* data, std::size_t size, std::uint32_t* out)
+// clang-format on
 {
     for (std::size_t base = 0; base < size; base += LineReader::block_size) {
         const std::uint64_t crs = block_mask(data + base, cr, size - base);

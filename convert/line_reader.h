@@ -83,28 +83,28 @@ private:
     static_assert(ByteSource::view_padding >= block_padding);
 
     ByteSource& source_;
-    std::size_t capacity_;  // bytes read per fill
+    std::size_t capacity_; // bytes read per fill
     std::vector<char> buffer_;
     // The bytes of the current fill: a view lent by the source, or buffer_.
     const char* data_ = nullptr;
     std::size_t pos_ = 0;
     std::size_t end_ = 0;
-    bool input_ended_ = false;   // source exhausted or Ctrl-Z seen
-    bool pending_lf_check_ = false;  // a CR was the last byte of the previous fill
+    bool input_ended_ = false;      // source exhausted or Ctrl-Z seen
+    bool pending_lf_check_ = false; // a CR was the last byte of the previous fill
     // Positions of the buffer's CR bytes, found in one pass per fill: a line
     // then costs no search of its own.
-    std::unique_ptr<std::uint32_t[]> breaks_;  // room for one per byte read and a block more
+    std::unique_ptr<std::uint32_t[]> breaks_; // room for one per byte read and a block more
     std::size_t break_count_ = 0;
     // The breaks whose following byte is in the buffer too: all but a CR that
     // ends the fill, which next_across_fills takes.
     std::size_t ready_breaks_ = 0;
-    std::size_t next_break_ = 0;  // the first CR at or after pos_
+    std::size_t next_break_ = 0; // the first CR at or after pos_
     // Room kept for gathering between lines; a larger room is given back when
     // the next spanning line starts.
     static constexpr std::size_t kept_spanning_room = std::size_t{16} << 20;
     enum class SpanState { undecided, keeping, skipping };
 
-    ByteBuffer spanning_line_;  // padded like the read buffer
+    ByteBuffer spanning_line_; // padded like the read buffer
     std::size_t spanning_size_ = 0;
     Gathering gathering_ = Gathering::whole_line;
     SpanState span_state_ = SpanState::undecided;

@@ -66,10 +66,8 @@ struct stat stat_or_raise(int fd, const std::string& path)
 int open_flags(OutputMode mode)
 {
     switch (mode) {
-    case OutputMode::create_new:
-        return O_WRONLY | O_CREAT | O_EXCL;
-    case OutputMode::open_or_create:
-        break;
+    case OutputMode::create_new: return O_WRONLY | O_CREAT | O_EXCL;
+    case OutputMode::open_or_create: break;
     }
     return O_WRONLY | O_CREAT;
 }

@@ -12,10 +12,10 @@
 namespace tomrel32 {
 
 #ifdef _WIN32
-using NativeFile = void*;  // a HANDLE, without bringing windows.h in here
+using NativeFile = void*; // a HANDLE, without bringing windows.h in here
 inline constexpr NativeFile no_native_file = nullptr;
 #else
-using NativeFile = int;  // a file descriptor
+using NativeFile = int; // a file descriptor
 inline constexpr NativeFile no_native_file = -1;
 #endif
 
@@ -47,16 +47,16 @@ public:
     FileIdentity identity() const { return identity_; }
 
 private:
-    std::string path_;  // named in the errors of later reads
+    std::string path_; // named in the errors of later reads
     NativeFile file_ = no_native_file;
     FileIdentity identity_;
 };
 
 // How the output may meet a path that is already there.
 enum class OutputMode {
-    open_or_create,  // an existing file is written over
-    create_new,      // anything already there (file, folder, device, FIFO,
-                     // even a dangling link) fails with error 80, untouched
+    open_or_create, // an existing file is written over
+    create_new,     // anything already there (file, folder, device, FIFO,
+                    // even a dangling link) fails with error 80, untouched
 };
 
 class OutputFile final : public ByteSink {
@@ -74,7 +74,7 @@ public:
     void close();
 
 private:
-    std::string path_;  // named in the errors of writes and the close
+    std::string path_; // named in the errors of writes and the close
     NativeFile file_ = no_native_file;
 };
 

@@ -33,9 +33,9 @@ public:
 
 private:
     struct Piece {
-        std::vector<char> bytes;  // piece_size and view_padding
+        std::vector<char> bytes; // piece_size and view_padding
         std::size_t size = 0;
-        std::size_t taken = 0;  // bytes already handed out
+        std::size_t taken = 0; // bytes already handed out
         std::exception_ptr error;
         bool filled = false;
     };
@@ -53,11 +53,11 @@ private:
     ByteSource& source_;
     std::size_t piece_size_;
     Piece pieces_[piece_count];
-    std::size_t current_ = 0;     // the piece the caller takes from
-    bool holding_ = false;        // the caller holds a view of the current piece
+    std::size_t current_ = 0; // the piece the caller takes from
+    bool holding_ = false;    // the caller holds a view of the current piece
     bool started_ = false;
-    bool on_caller_thread_ = false;  // no thread could be started
-    bool ended_ = false;             // the caller has taken the input's end
+    bool on_caller_thread_ = false; // no thread could be started
+    bool ended_ = false;            // the caller has taken the input's end
     std::mutex mutex_;
     std::condition_variable changed_;
     bool stopping_ = false;

@@ -8,10 +8,7 @@ namespace {
 
 // A lead byte of code page 932 takes the next byte with it, so a second byte
 // of 0x5C ('\') is never a delimiter.
-bool is_cp932_lead_byte(unsigned char byte)
-{
-    return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
-}
+bool is_cp932_lead_byte(unsigned char byte) { return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC); }
 
 bool is_delimiter(char c, PathRules rules)
 {
@@ -29,7 +26,7 @@ std::optional<std::size_t> find_last_char(std::string_view text, PathRules rules
     for (std::size_t i = 0; i < text.size(); ++i) {
         const auto byte = static_cast<unsigned char>(text[i]);
         if (rules == PathRules::windows_cp932 && is_cp932_lead_byte(byte)) {
-            ++i;  // skip the second byte of the double-byte character
+            ++i; // skip the second byte of the double-byte character
             continue;
         }
         if (wanted(text[i]))
@@ -59,8 +56,7 @@ SplitPath split_path(std::string_view path, PathRules rules)
 
 std::string derive_output_name(std::string_view input_name, PathRules rules)
 {
-    const auto last = find_last_char(input_name, rules,
-                                     [rules](char c) { return c == '.' || is_delimiter(c, rules); });
+    const auto last = find_last_char(input_name, rules, [rules](char c) { return c == '.' || is_delimiter(c, rules); });
     std::string output(input_name);
     if (last && input_name[*last] == '.')
         output.resize(*last);

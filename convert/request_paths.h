@@ -8,16 +8,16 @@
 namespace tomrel32 {
 
 enum class PathRules {
-    posix,         // delimiter '/'
-    windows_cp932  // delimiters '\' and ':', searched by code page 932 characters
+    posix,        // delimiter '/'
+    windows_cp932 // delimiters '\' and ':', searched by code page 932 characters
 };
 
 // The rules of the platform this program was built for.
 PathRules native_path_rules();
 
 struct SplitPath {
-    std::string folder;  // up to and including the last delimiter; empty if none
-    std::string name;    // what follows it
+    std::string folder; // up to and including the last delimiter; empty if none
+    std::string name;   // what follows it
 };
 
 // Splits a path at its last delimiter.

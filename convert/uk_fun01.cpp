@@ -58,10 +58,7 @@ const MaxDigits& max_digits()
     return digits;
 }
 
-constexpr bool is_digit(char c)
-{
-    return static_cast<unsigned char>(c - '0') < 10;
-}
+constexpr bool is_digit(char c) { return static_cast<unsigned char>(c - '0') < 10; }
 
 // The text is read up to its end or its first NUL byte, whichever comes
 // first; the scanners below stop at a NUL because it is neither a digit nor
@@ -151,7 +148,7 @@ bool fits_extended(Mantissa digits, int exponent)
         const char* const frac_end = digits.fraction.data() + digits.fraction.size();
         const char* const frac_first = skip_zeros(digits.fraction.data(), frac_end);
         if (frac_first == frac_end)
-            return true;  // zero
+            return true; // zero
         magnitude = -(frac_first - digits.fraction.data()) - 1;
         digits = {{}, std::string_view(frac_first, static_cast<std::size_t>(frac_end - frac_first))};
     }
@@ -170,10 +167,7 @@ std::string_view current_decimal_point()
 
 } // namespace
 
-std::string locale_decimal_separator()
-{
-    return std::string(current_decimal_point());
-}
+std::string locale_decimal_separator() { return std::string(current_decimal_point()); }
 
 bool is_numeric(std::string_view text, std::string_view decimal_separator)
 {
@@ -201,9 +195,6 @@ bool is_numeric(std::string_view text, std::string_view decimal_separator)
     return (p == end || *p == '\0') && fits_extended(digits, exponent);
 }
 
-bool is_numeric(std::string_view text)
-{
-    return is_numeric(text, current_decimal_point());
-}
+bool is_numeric(std::string_view text) { return is_numeric(text, current_decimal_point()); }
 
 } // namespace tomrel32

@@ -55,7 +55,7 @@ private:
     char* current_;
     std::size_t capacity_ = first_block_size;
     std::size_t used_ = 0;
-    std::size_t stored_before_ = 0;  // in blocks before current_
+    std::size_t stored_before_ = 0; // in blocks before current_
 };
 
 } // namespace tomrel32

@@ -70,10 +70,8 @@ bool is_disk_file(HANDLE handle) { return ::GetFileType(handle) == FILE_TYPE_DIS
 DWORD disposition_of(OutputMode mode)
 {
     switch (mode) {
-    case OutputMode::create_new:
-        return CREATE_NEW;
-    case OutputMode::open_or_create:
-        break;
+    case OutputMode::create_new: return CREATE_NEW;
+    case OutputMode::open_or_create: break;
     }
     return OPEN_ALWAYS;
 }
@@ -93,7 +91,7 @@ bool is_existing_file(const std::string& path)
         if (!::GetFileAttributesExW(wide_path(path).c_str(), GetFileExInfoStandard, &info))
             return false;
     } catch (const FileError&) {
-        return false;  // a name no file can have
+        return false; // a name no file can have
     }
     return (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
 }

@@ -14,9 +14,6 @@ void install_substitutions()
     QFont::insertSubstitutions(ms_pgothic, proportional);
 }
 
-int pixels_at_96_dpi(int points)
-{
-    return (points * 96 + 36) / 72;
-}
+int pixels_at_96_dpi(int points) { return (points * 96 + 36) / 72; }
 
 } // namespace tomrel32::fonts

@@ -28,10 +28,7 @@ BoxRunner& box_runner()
 }
 
 // Qt's labels take LF for a line break; the program's texts use CR LF.
-QString with_qt_line_breaks(QString text)
-{
-    return text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-}
+QString with_qt_line_breaks(QString text) { return text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")); }
 
 // A message box is only as wide as its text, which for a short text leaves
 // the window manager too little room for the caption beside its buttons.
@@ -76,10 +73,7 @@ int minimum_box_width(const QString& caption)
     return QFontMetrics(title_font).horizontalAdvance(caption) + title_bar_buttons + title_bar_margins;
 }
 
-void set_box_runner(BoxRunner runner)
-{
-    box_runner() = runner ? std::move(runner) : BoxRunner(run_modally);
-}
+void set_box_runner(BoxRunner runner) { box_runner() = runner ? std::move(runner) : BoxRunner(run_modally); }
 
 bool confirmation_box(QWidget* parent, const QString& text)
 {

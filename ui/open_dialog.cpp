@@ -83,10 +83,7 @@ FileDialogRunner& dialog_runner()
 
 } // namespace
 
-OpenDialog::OpenDialog(QObject* parent) : QObject(parent)
-{
-    setObjectName(QStringLiteral("OpenDialog1"));
-}
+OpenDialog::OpenDialog(QObject* parent) : QObject(parent) { setObjectName(QStringLiteral("OpenDialog1")); }
 
 bool OpenDialog::Execute(QWidget* parent)
 {

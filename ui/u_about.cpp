@@ -32,10 +32,7 @@ QLabel* new_label(const char* name, const QString& text, const QRect& geometry, 
 
 // The labels size themselves to their text: they grow, from their top-left
 // corner, where the face standing in for the designed one is larger.
-void grow_to_text(QLabel& label)
-{
-    label.resize(label.size().expandedTo(label.sizeHint()));
-}
+void grow_to_text(QLabel& label) { label.resize(label.size().expandedTo(label.sizeHint())); }
 
 } // namespace
 
@@ -84,10 +81,7 @@ void Tf_About::build_labels()
         grow_to_text(*label);
 }
 
-void Tf_About::OKButtonClick()
-{
-    done(QDialog::Accepted);
-}
+void Tf_About::OKButtonClick() { done(QDialog::Accepted); }
 
 void Tf_About::showEvent(QShowEvent* event)
 {

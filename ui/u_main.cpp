@@ -41,16 +41,10 @@ const QColor purple(128, 0, 128);
 const QColor light_yellow(255, 255, 128);
 const QString title_text = QStringLiteral("ノーツビューtoＣＳＶファイルコンバータ");
 
-QString from_utf8(std::string_view text)
-{
-    return QString::fromUtf8(text.data(), qsizetype(text.size()));
-}
+QString from_utf8(std::string_view text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
 
 // A file name's bytes as the file system's encoding reads them.
-QString decoded_name(const std::string& bytes)
-{
-    return QFile::decodeName(QByteArray::fromStdString(bytes));
-}
+QString decoded_name(const std::string& bytes) { return QFile::decodeName(QByteArray::fromStdString(bytes)); }
 
 QLabel* new_label(const char* name, const QString& text, const QRect& geometry, QWidget* parent)
 {
@@ -209,10 +203,7 @@ void Tf_main::build_status_display()
     set_status_hidden();
 }
 
-void Tf_main::FormCreate()
-{
-    fl_title->setPixmap(QPixmap::fromImage(draw_title(fl_title->size())));
-}
+void Tf_main::FormCreate() { fl_title->setPixmap(QPixmap::fromImage(draw_title(fl_title->size()))); }
 
 void Tf_main::O1Click()
 {
@@ -243,10 +234,7 @@ void Tf_main::conv_request(const QByteArray& path)
     conv_csv(input_path, output_path, *this);
 }
 
-void Tf_main::Exit1Click()
-{
-    close();
-}
+void Tf_main::Exit1Click() { close(); }
 
 void Tf_main::Contents1Click()
 {
@@ -255,10 +243,7 @@ void Tf_main::Contents1Click()
     application->show_help_contents();
 }
 
-void Tf_main::About1Click()
-{
-    f_About->exec();
-}
+void Tf_main::About1Click() { f_About->exec(); }
 
 void Tf_main::set_status_hidden()
 {
@@ -302,15 +287,9 @@ void Tf_main::set_status_count(std::int64_t count)
     Panel1->show();
 }
 
-bool Tf_main::confirm(std::string_view text)
-{
-    return confirmation_box(this, from_utf8(text));
-}
+bool Tf_main::confirm(std::string_view text) { return confirmation_box(this, from_utf8(text)); }
 
-void Tf_main::inform(std::string_view text)
-{
-    information_box(from_utf8(text));
-}
+void Tf_main::inform(std::string_view text) { information_box(from_utf8(text)); }
 
 void Tf_main::dragEnterEvent(QDragEnterEvent* event)
 {
