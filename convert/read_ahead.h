@@ -57,7 +57,6 @@ private:
     bool holding_ = false;    // the caller holds a view of the current piece
     bool started_ = false;
     bool on_caller_thread_ = false; // no thread could be started
-    bool ended_ = false;            // the caller has taken the input's end
     std::mutex mutex_;
     std::condition_variable changed_;
     bool stopping_ = false;
