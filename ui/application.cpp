@@ -31,9 +31,15 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv)
 {
     std::setlocale(LC_ALL, "");
     QLocale::setDefault(japanese);
-    if (qt_texts_.load(japanese, QStringLiteral("qtbase"), QStringLiteral("_"),
-                       QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        installTranslator(&qt_texts_);
+    // Qt's own Japanese texts (キャンセル and the file dialog's): beside the
+    // program where it ships them itself, as on Windows, else where Qt is.
+    for (const QString& folder :
+         {applicationDirPath() + QStringLiteral("/translations"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)}) {
+        if (qt_texts_.load(japanese, QStringLiteral("qtbase"), QStringLiteral("_"), folder)) {
+            installTranslator(&qt_texts_);
+            break;
+        }
+    }
     fonts::install_substitutions();
 }
 

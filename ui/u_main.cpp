@@ -16,6 +16,7 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
@@ -36,6 +37,11 @@ namespace tomrel32 {
 Tf_main* f_main = nullptr;
 
 namespace {
+
+// A path Qt hands back, as the byte text the path rules read: Qt writes '/'
+// on every system, the rules split at the system's own separator (a
+// backslash on Windows), so C:/data/view.txt must reach them as C:\data\view.txt.
+QByteArray native_path_bytes(const QString& path) { return QFile::encodeName(QDir::toNativeSeparators(path)); }
 
 const QColor purple(128, 0, 128);
 const QColor light_yellow(255, 255, 128);
@@ -210,7 +216,7 @@ void Tf_main::O1Click()
     set_status_hidden();
     if (!OpenDialog1->Execute(this))
         return;
-    conv_request(QFile::encodeName(OpenDialog1->FileName()));
+    conv_request(native_path_bytes(OpenDialog1->FileName()));
 }
 
 void Tf_main::conv_request(const QByteArray& path)
@@ -305,7 +311,7 @@ void Tf_main::dropEvent(QDropEvent* event)
     event->acceptProposedAction();
     // The request runs once the drop has ended, so the program the file came
     // from is not held while the boxes wait for the user.
-    request_file_later(QFile::encodeName(*file));
+    request_file_later(native_path_bytes(*file));
 }
 
 void Tf_main::request_file_later(const QByteArray& path)
