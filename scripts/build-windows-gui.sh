@@ -86,4 +86,9 @@ cmake -S "$source_dir" -B "$build_dir" -DCMAKE_BUILD_TYPE=Release -DTOMREL32_BUI
   -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_PREFIX_PATH="$qt_prefix" -DCMAKE_FIND_ROOT_PATH="$qt_prefix" \
   -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake
 cmake --build "$build_dir" --parallel "$jobs" --target tomrel32
+# Qt's own Japanese texts (キャンセル, the file dialog's) go beside the program,
+# where it looks first: a Windows machine has no Qt of its own to find them in.
+install_missing qt6-translations-l10n
+mkdir -p "$build_dir/app/translations"
+cp /usr/share/qt6/translations/qtbase_ja.qm "$build_dir/app/translations/"
 echo "Built: $build_dir/app/tomrel32.exe"
