@@ -3,6 +3,7 @@
 // line is requested once the window is shown, as a dropped file is.
 
 #include "application.h"
+#include "one_heap.h"
 #include "standard_streams.h"
 #include "u_about.h"
 #include "u_main.h"
@@ -18,6 +19,7 @@ int main(int argc, char* argv[])
 {
     if (!tomrel32::open_standard_streams()) // before any file can take their numbers
         return 1;
+    tomrel32::use_one_heap_for_all_threads();
     // Help, version and mistakes are answered before a display is needed.
     const tomrel32::WindowCommandLine command_line =
         tomrel32::parse_window_command_line({argv + 1, static_cast<std::size_t>(argc - 1)});

@@ -18,6 +18,7 @@
 #include "locale_text.h"
 #include "posix_file.h"
 #include "request_paths.h"
+#include "one_heap.h"
 #include "standard_streams.h"
 #include "u_sub1.h"
 #ifdef _WIN32
@@ -116,6 +117,7 @@ int start(std::span<const char* const> arguments)
     // its number to the CSV file.
     if (!open_standard_streams())
         return exit_status::file_error;
+    use_one_heap_for_all_threads();
 #ifdef SIGPIPE
     // A reader of standard error that went away must not end the run.
     std::signal(SIGPIPE, SIG_IGN);

@@ -3,26 +3,32 @@
 // memory in tests and fuzzing.
 
 #include <cstddef>
+#include <cstdint>
 
 namespace tomrel32 {
 
+// The converter's input: a file read at any offset, by several threads at
+// once, so that chunks of it are converted side by side.
+class RandomAccessSource {
+public:
+    virtual ~RandomAccessSource() = default;
+    // Reads up to capacity bytes from offset into buffer; 0 only at or past
+    // the end of the input. Safe to call from several threads at once.
+    virtual std::size_t read_at(std::uint64_t offset, char* buffer, std::size_t capacity) = 0;
+    // A pass over the input begins (the second goes through it again), on
+    // the run's thread before any read of that pass.
+    virtual void begin_pass() {}
+};
+
+// Bytes one after another, from the start again after a rewind: what the line
+// reader takes.
 class ByteSource {
 public:
-    // Readable bytes that follow every view (below), so that a reader may
-    // look at its bytes in blocks that reach past the view's end.
-    static constexpr std::size_t view_padding = 64;
-
     virtual ~ByteSource() = default;
     // Reads up to capacity bytes into buffer; 0 only at the end of the input.
     virtual std::size_t read(char* buffer, std::size_t capacity) = 0;
-    // Goes back to the first byte, for the second pass.
+    // Goes back to the first byte.
     virtual void rewind() = 0;
-    // Lends up to capacity next bytes of the input in place and sets size to
-    // how many (0 only at the end of the input); they are followed by
-    // view_padding readable bytes and valid until the next call of any
-    // member. nullptr when it cannot lend them: read takes the same bytes
-    // then. Sources that only copy keep this default.
-    virtual const char* view(std::size_t /*capacity*/, std::size_t& /*size*/) { return nullptr; }
 };
 
 class ByteSink {

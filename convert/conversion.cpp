@@ -1,9 +1,13 @@
 #include "conversion.h"
 
+#include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "byte_text.h"
+#include "chunk_runner.h"
 #include "document_values.h"
 #include "item_table.h"
 #include "messages.h"
@@ -12,18 +16,23 @@
 
 // How the two passes go, and why they are fast.
 //
-// The reader (line_reader.h) takes the input 1 MiB at a time, in place from
-// the piece a second thread read while the one before was converted
-// (read_ahead.h, during a run: the system's copy of the file runs on the
-// other core), and indexes its CR bytes in one pass, sixty-four bytes at a
-// time; a line is then a pair of indexes into the fill, with no search of
-// its own. A line that spans two fills is gathered in a room of its own,
-// only as far as the pass can use it.
+// Each pass splits the input into chunks of whole documents (4 MiB or a
+// little more) and converts them side by side, one worker thread per
+// processor (chunk_runner.h). The run's thread only hands on what the
+// chunks give, in input order: pass 1's names, pass 2's output bytes.
 //
-// Pass 1 looks at every line for a name: the item table first tries the
-// names it knows against the line's first bytes (most item lines are
+// A worker's reader (line_reader.h) takes its chunk 1 MiB at a time and
+// indexes its CR bytes in one pass, sixty-four bytes at a time; a line is
+// then a pair of indexes into the fill, with no search of its own. A line
+// that spans two fills is gathered in a room of its own, only as far as the
+// pass can use it.
+//
+// Pass 1 looks at every line for a name: the chunk's item table first tries
+// the names it knows against the line's first bytes (most item lines are
 // "Name: value", the name exactly as stored); only a line that matches none
-// is searched for its ':' and trimmed, and a new name is appended.
+// is searched for its ':' and trimmed, and a new name is appended. The
+// chunks' names, merged in input order, are the names in order of first
+// appearance.
 //
 // Pass 2 does the same for each item line's slot, trims the value, decides
 // its written form (one search for '"' and NUL, the numeric test only for a
@@ -43,35 +52,130 @@ constexpr char form_feed = '\f';
 
 bool is_separator_line(std::string_view line) { return !line.empty() && line.front() == form_feed; }
 
-enum class Pass1Result { names_found, no_names, cancelled };
-
-// Pass 1: every line, separator lines included, may add a name (Trim takes
-// the form feed off a separator line's name). A function of its own, so the
-// compiler's size limits leave room for inlining the value work into pass 2.
-[[gnu::noinline]] Pass1Result learn_item_names(LineReader& lines, ItemTable& items, ConvUi& ui)
+// Looks at a chunk's lines (a whole input's, with no boundary) for names not
+// yet in items and appends them in order of first appearance; stops at the
+// first name that finds the table full (table_full, the name not added).
+// Every line, separator lines included, may add a name (Trim takes the form
+// feed off a separator line's name).
+ChunkEnd learn_names(LineReader& lines, ItemTable& items, std::uint64_t boundary)
 {
     std::string_view line;
     while (lines.next(line)) {
+        // A known name begins no separator line: stored names are trimmed.
         if (items.match_line_start(line) != ItemTable::not_found)
             continue;
         const std::size_t colon = find_item_colon(line);
-        if (colon == std::string_view::npos)
-            continue;
-        const std::string_view name = trim(before(line, colon));
-        if (items.find(name) != ItemTable::not_found)
-            continue;
-        if (items.size() == ItemTable::capacity) {
-            if (!ui.confirm(msg::item_limit))
-                return Pass1Result::cancelled;
-            break; // the rest of the input is not searched for names
+        if (colon != std::string_view::npos) {
+            const std::string_view name = trim(before(line, colon));
+            if (items.find(name) == ItemTable::not_found) {
+                if (items.size() == ItemTable::capacity)
+                    return ChunkEnd::table_full;
+                items.add(name);
+            }
         }
-        items.add(name);
+        if (is_separator_line(line) && lines.offset_of(line) >= boundary)
+            return ChunkEnd::at_boundary;
     }
-    return items.size() == 0 ? Pass1Result::no_names : Pass1Result::names_found;
+    return ChunkEnd::input_ended;
 }
 
-void write_header(const ItemTable& items, CsvWriter& csv)
+// A chunk's names, in one string: each followed by a NUL, which no name
+// holds, and the last by line_padding more, so that every name is a padded
+// view (byte_text.h).
+void keep_names(const ItemTable& items, std::string& names)
 {
+    for (std::size_t slot = 0; slot < items.size(); ++slot)
+        names.append(items.name(slot)).push_back('\0');
+    names.append(line_padding, '\0');
+}
+
+template <class Visit>
+void for_each_name(const std::string& names, Visit visit)
+{
+    const std::size_t end = names.size() - line_padding;
+    for (std::size_t pos = 0; pos < end;) {
+        const std::size_t nul = names.find('\0', pos);
+        visit(std::string_view(names).substr(pos, nul - pos));
+        pos = nul + 1;
+    }
+}
+
+// Pass 1 on a worker: each chunk's names in a table of its own.
+class NameSearch final : public ChunkWork {
+public:
+    void run(unsigned /*worker*/, LineReader& lines, ByteSink& /*output*/, ChunkReport& report) override
+    {
+        // Pass 1 needs no line past its name.
+        lines.set_gathering(Gathering::through_item_colon);
+        ItemTable chunk_items;
+        report.end = learn_names(lines, chunk_items, boundary_from_start(report));
+        keep_names(chunk_items, report.names);
+    }
+};
+
+enum class Pass1Result { names_found, no_names, cancelled };
+
+class Pass1 {
+public:
+    Pass1(RandomAccessSource& input, ItemTable& items, ConvUi& ui, const ConversionBuffers& buffers)
+        : input_(input), items_(items), ui_(ui), buffers_(buffers)
+    {
+    }
+
+    // Merges the chunks' names in input order: the same names, in the same
+    // order, as one search from the first line, and the limit question at
+    // the same name.
+    Pass1Result run()
+    {
+        NameSearch search;
+        ChunkRunner runner(input_, buffers_.chunks, search, buffers_.read);
+        NoOutput no_output;
+        runner.run(no_output, ui_, [&](const ChunkReport& report) { return merge(report); });
+        if (cancelled_)
+            return Pass1Result::cancelled;
+        return items_.size() == 0 ? Pass1Result::no_names : Pass1Result::names_found;
+    }
+
+private:
+    class NoOutput final : public ByteSink {
+    public:
+        void write(const char*, std::size_t) override {}
+    };
+
+    // False when the search is over: the limit was met.
+    bool merge(const ChunkReport& report)
+    {
+        bool full = false;
+        for_each_name(report.names, [&](std::string_view name) {
+            if (!full && items_.find(name) == ItemTable::not_found) {
+                if (items_.size() == ItemTable::capacity)
+                    full = true;
+                else
+                    items_.add(name);
+            }
+        });
+        // A chunk stops at the first name its own table cannot hold. This
+        // table now holds the chunk's 256 names, and so no other, or has met
+        // the limit already: that name is one too many here as well.
+        if (report.end == ChunkEnd::table_full)
+            full = true;
+        if (!full)
+            return true;
+        // The rest of the input is not searched for names.
+        cancelled_ = !ui_.confirm(msg::item_limit);
+        return false;
+    }
+
+    RandomAccessSource& input_;
+    ItemTable& items_;
+    ConvUi& ui_;
+    const ConversionBuffers& buffers_;
+    bool cancelled_ = false;
+};
+
+void write_header(const ItemTable& items, ByteSink& output, std::size_t buffer_size)
+{
+    CsvWriter csv(output, buffer_size);
     std::string field;
     for (std::size_t slot = 0; slot < items.size(); ++slot) {
         if (slot > 0)
@@ -82,6 +186,7 @@ void write_header(const ItemTable& items, CsvWriter& csv)
         csv.field(field);
     }
     csv.end_line();
+    csv.flush();
 }
 
 // An item line's slot and trimmed value; false for a line without ':', with
@@ -101,18 +206,18 @@ bool read_item_value(std::string_view line, const ItemTable& items, std::size_t&
     return slot != ItemTable::not_found;
 }
 
-// Pass 2: one record per separator line; values gathered after the last
-// separator line are dropped.
-void write_records(LineReader& lines, const ItemTable& items, CsvWriter& csv)
+// One record per separator line of a chunk; values gathered after the last
+// separator line of the input are dropped.
+ChunkEnd write_records(LineReader& lines, const ItemTable& items, DocumentValues& values, CsvWriter& csv,
+                       std::uint64_t boundary, std::int64_t& records)
 {
-    const std::string decimal_separator = locale_decimal_separator();
-    DocumentValues values(items.size(), decimal_separator);
-    g_kensu = 0;
     std::string_view line;
     while (lines.next(line)) {
         if (is_separator_line(line)) {
-            ++g_kensu;
+            ++records;
             values.write_record(csv);
+            if (lines.offset_of(line) >= boundary)
+                return ChunkEnd::at_boundary;
             continue;
         }
         std::size_t slot;
@@ -120,19 +225,64 @@ void write_records(LineReader& lines, const ItemTable& items, CsvWriter& csv)
         if (read_item_value(line, items, slot, value))
             values.store(slot, value, &lines);
     }
+    return ChunkEnd::input_ended;
+}
+
+// Pass 2 on a worker: each chunk's records written to the chunk's output.
+class RecordWriting final : public ChunkWork {
+public:
+    RecordWriting(const ItemTable& items, unsigned workers, std::size_t write_buffer_size)
+        : items_(items), decimal_separator_(locale_decimal_separator()), write_buffer_size_(write_buffer_size),
+          workers_(workers)
+    {
+    }
+
+    void run(unsigned worker, LineReader& lines, ByteSink& output, ChunkReport& report) override
+    {
+        Worker& w = workers_[worker];
+        // A worker's output stays the same object from chunk to chunk.
+        if (!w.csv) {
+            w.values = std::make_unique<DocumentValues>(items_.size(), decimal_separator_);
+            w.csv = std::make_unique<CsvWriter>(output, write_buffer_size_);
+        }
+        lines.set_gathering(Gathering::item_line_or_separator);
+        report.end = write_records(lines, items_, *w.values, *w.csv, boundary_from_start(report), report.records);
+        w.csv->flush();
+    }
+
+private:
+    struct Worker {
+        std::unique_ptr<DocumentValues> values;
+        std::unique_ptr<CsvWriter> csv;
+    };
+
+    const ItemTable& items_;
+    const std::string decimal_separator_;
+    const std::size_t write_buffer_size_;
+    std::vector<Worker> workers_;
+};
+
+std::int64_t write_all_records(RandomAccessSource& input, const ItemTable& items, ByteSink& output, ConvUi& ui,
+                               const ConversionBuffers& buffers)
+{
+    RecordWriting writing(items, ChunkRunner::worker_count(buffers.chunks), buffers.write);
+    ChunkRunner runner(input, buffers.chunks, writing, buffers.read);
+    std::int64_t records = 0;
+    runner.run(output, ui, [&](const ChunkReport& report) {
+        records += report.records;
+        return true;
+    });
+    return records;
 }
 
 } // namespace
 
-ConversionResult convert_view_text(ByteSource& input, ByteSink& output, ConvUi& ui, ConversionBuffers buffers)
+ConversionResult convert_view_text(RandomAccessSource& input, ByteSink& output, ConvUi& ui,
+                                   ConversionBuffers buffers)
 {
-    LineReader lines(input, buffers.read);
-    CsvWriter csv(output, buffers.write);
     ItemTable items;
-
-    // Pass 1 needs no line past its name.
-    lines.set_gathering(Gathering::through_item_colon);
-    switch (learn_item_names(lines, items, ui)) {
+    input.begin_pass();
+    switch (Pass1(input, items, ui, buffers).run()) {
     case Pass1Result::cancelled: return {ConversionOutcome::cancelled};
     case Pass1Result::no_names:
         ui.inform(msg::no_data);
@@ -141,13 +291,12 @@ ConversionResult convert_view_text(ByteSource& input, ByteSink& output, ConvUi& 
     case Pass1Result::names_found: break;
     }
 
-    write_header(items, csv);
-    lines.restart();
-    lines.set_gathering(Gathering::item_line_or_separator);
-    write_records(lines, items, csv);
+    write_header(items, output, buffers.write);
+    input.begin_pass();
+    g_kensu = 0;
     // Every byte reaches the output before the user is told the run is done,
     // so a full disk is reported as an error, never after a success.
-    csv.flush();
+    g_kensu = write_all_records(input, items, output, ui, buffers);
     ui.set_status_count(g_kensu);
     ui.inform(msg::finished);
     return {ConversionOutcome::completed, g_kensu};

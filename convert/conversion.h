@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "byte_stream.h"
+#include "chunk_runner.h"
 #include "conv_ui.h"
 #include "csv_writer.h"
 #include "line_reader.h"
@@ -15,6 +16,7 @@ namespace tomrel32 {
 struct ConversionBuffers {
     std::size_t read = LineReader::default_buffer_size;
     std::size_t write = CsvWriter::default_buffer_size;
+    ChunkPlan chunks = {};
 };
 
 // How a run ended, when no file error stopped it.
@@ -34,6 +36,6 @@ struct ConversionResult {
 // data (then the status display hidden), or the count and "処理が終了しました"
 // once every byte has been handed to the output. The caller has already set
 // the status display to processing and owns both files.
-ConversionResult convert_view_text(ByteSource& input, ByteSink& output, ConvUi& ui, ConversionBuffers buffers = {});
+ConversionResult convert_view_text(RandomAccessSource& input, ByteSink& output, ConvUi& ui, ConversionBuffers buffers = {});
 
 } // namespace tomrel32

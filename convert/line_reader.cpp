@@ -94,6 +94,7 @@ LineReader::LineReader(ByteSource& source, std::size_t buffer_size)
     : source_(source),
       capacity_(std::clamp<std::size_t>(buffer_size, 1, max_buffer_size)),
       buffer_(capacity_ + block_padding),
+      data_(buffer_.data()),
       breaks_(std::make_unique_for_overwrite<std::uint32_t[]>(capacity_ + block_size))
 {
 }
@@ -102,6 +103,7 @@ void LineReader::restart()
 {
     source_.rewind();
     pos_ = end_ = 0;
+    fill_offset_ = 0;
     break_count_ = ready_breaks_ = next_break_ = 0;
     input_ended_ = false;
     pending_lf_check_ = false;
@@ -111,14 +113,9 @@ bool LineReader::fill()
 {
     if (input_ended_)
         return false;
+    fill_offset_ += end_;
     pos_ = 0;
-    // A source that can lend its bytes in place saves the copy into buffer_.
-    if (const char* view = source_.view(capacity_, end_)) {
-        data_ = view;
-    } else {
-        data_ = buffer_.data();
-        end_ = source_.read(buffer_.data(), capacity_);
-    }
+    end_ = source_.read(buffer_.data(), capacity_);
     if (end_ == 0) {
         input_ended_ = true;
         return false;
@@ -154,6 +151,7 @@ void LineReader::start_spanning()
     if (spanning_line_.capacity() > kept_spanning_room)
         spanning_line_.release();
     spanning_size_ = 0;
+    spanning_offset_ = fill_offset_ + pos_;
     span_state_ = gathering_ == Gathering::whole_line ? SpanState::keeping : SpanState::undecided;
 }
 

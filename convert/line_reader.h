@@ -29,10 +29,8 @@ enum class Gathering {
 // break. A Ctrl-Z ends the input, in the middle of a line too. Lines have no
 // length limit: a line that spans buffer fills is gathered, as far as the
 // Gathering asks, in one reused buffer; every other line is handed out
-// straight from the fill it lies in: the source's view where it lends one
-// (the piece a read-ahead thread filled, read_ahead.h), else the read
-// buffer. Every line is followed by line_padding readable bytes
-// (byte_text.h).
+// straight from the read buffer. Every line is followed by line_padding
+// readable bytes (byte_text.h).
 class LineReader {
 public:
     static constexpr std::size_t default_buffer_size = std::size_t{1} << 20;
@@ -58,6 +56,13 @@ public:
 
     // Starts again from the first byte of the input.
     void restart();
+    // Where the line last handed out began: bytes from the first byte the
+    // source gave since the reader was made or restarted.
+    std::uint64_t offset_of(std::string_view line) const
+    {
+        const bool in_fill = line.data() >= data_ && line.data() <= data_ + end_;
+        return in_fill ? fill_offset_ + static_cast<std::uint64_t>(line.data() - data_) : spanning_offset_;
+    }
     // How the lines from the next one on are gathered; whole_line at first.
     void set_gathering(Gathering gathering) { gathering_ = gathering; }
 
@@ -80,15 +85,14 @@ private:
     // padding rule (byte_text.h) holds for every line handed out of it.
     static constexpr std::size_t block_padding = block_size;
     static_assert(block_padding >= line_padding);
-    static_assert(ByteSource::view_padding >= block_padding);
 
     ByteSource& source_;
     std::size_t capacity_; // bytes read per fill
     std::vector<char> buffer_;
-    // The bytes of the current fill: a view lent by the source, or buffer_.
-    const char* data_ = nullptr;
+    const char* data_; // buffer_'s bytes: the current fill
     std::size_t pos_ = 0;
     std::size_t end_ = 0;
+    std::uint64_t fill_offset_ = 0; // where the current fill's first byte lies in the input
     bool input_ended_ = false;      // source exhausted or Ctrl-Z seen
     bool pending_lf_check_ = false; // a CR was the last byte of the previous fill
     // Positions of the buffer's CR bytes, found in one pass per fill: a line
@@ -106,6 +110,7 @@ private:
 
     ByteBuffer spanning_line_; // padded like the read buffer
     std::size_t spanning_size_ = 0;
+    std::uint64_t spanning_offset_ = 0; // where the spanning line began
     Gathering gathering_ = Gathering::whole_line;
     SpanState span_state_ = SpanState::undecided;
 };

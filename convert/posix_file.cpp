@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <limits>
 
 #include "file_error.h"
 
@@ -96,21 +97,18 @@ InputFile::InputFile(const std::string& path) : path_(path)
 
 InputFile::~InputFile() { close_quietly(file_); }
 
-std::size_t InputFile::read(char* buffer, std::size_t capacity)
+std::size_t InputFile::read_at(std::uint64_t offset, char* buffer, std::size_t capacity)
 {
+    // Beyond what an offset can name, the file has ended.
+    if (offset > static_cast<std::uint64_t>(std::numeric_limits<off_t>::max()))
+        return 0;
     for (;;) {
-        const ssize_t got = ::read(file_, buffer, capacity);
+        const ssize_t got = ::pread(file_, buffer, capacity, static_cast<off_t>(offset));
         if (got >= 0)
             return static_cast<std::size_t>(got);
         if (errno != EINTR)
             raise_errno(IoDirection::read, path_);
     }
-}
-
-void InputFile::rewind()
-{
-    if (::lseek(file_, 0, SEEK_SET) < 0)
-        raise_errno(IoDirection::read, path_);
 }
 
 OutputFile::OutputFile(const std::string& path, const InputFile& input, OutputMode mode) : path_(path)

@@ -31,7 +31,7 @@ struct FileIdentity {
 // dangling link or anything that cannot be looked at is no existing file.
 bool is_existing_file(const std::string& path);
 
-class InputFile final : public ByteSource {
+class InputFile final : public RandomAccessSource {
 public:
     // Opens a regular file for reading; other programs may read it, but a
     // cooperating writer (one that locks) is kept out while it is open.
@@ -40,8 +40,7 @@ public:
     InputFile(const InputFile&) = delete;
     InputFile& operator=(const InputFile&) = delete;
 
-    std::size_t read(char* buffer, std::size_t capacity) override;
-    void rewind() override;
+    std::size_t read_at(std::uint64_t offset, char* buffer, std::size_t capacity) override;
 
     // The file's identity, to tell whether an output path names this same file.
     FileIdentity identity() const { return identity_; }

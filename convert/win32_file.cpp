@@ -110,19 +110,22 @@ InputFile::InputFile(const std::string& path) : path_(path)
 
 InputFile::~InputFile() { close_quietly(file_); }
 
-std::size_t InputFile::read(char* buffer, std::size_t capacity)
+std::size_t InputFile::read_at(std::uint64_t offset, char* buffer, std::size_t capacity)
 {
+    // On a handle opened for synchronous use, the offset in OVERLAPPED makes
+    // the read positional and it returns when done; several threads may read
+    // at once.
+    OVERLAPPED at{};
+    at.Offset = static_cast<DWORD>(offset);
+    at.OffsetHigh = static_cast<DWORD>(offset >> 32);
     const DWORD wanted = static_cast<DWORD>(std::min<std::size_t>(capacity, largest_transfer));
     DWORD got = 0;
-    if (!::ReadFile(as_handle(file_), buffer, wanted, &got, nullptr))
+    if (!::ReadFile(as_handle(file_), buffer, wanted, &got, &at)) {
+        if (::GetLastError() == ERROR_HANDLE_EOF)
+            return 0;
         raise_last_error(path_);
+    }
     return got;
-}
-
-void InputFile::rewind()
-{
-    if (!::SetFilePointerEx(as_handle(file_), LARGE_INTEGER{}, nullptr, FILE_BEGIN))
-        raise_last_error(path_);
 }
 
 OutputFile::OutputFile(const std::string& path, const InputFile& input, OutputMode mode) : path_(path)

@@ -8,6 +8,7 @@
 #include <deque>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -16,7 +17,6 @@
 #include "conversion.h"
 #include "memory_stream.h"
 #include "messages.h"
-#include "read_ahead.h"
 #include "recording_ui.h"
 #include "u_sub1.h"
 
@@ -100,31 +100,44 @@ const Case cases[] = {
      completed(2)},
     {"lines_that_begin_like_a_name", "Subject: a\r\nSubjects: b\r\nSubject\r\nSubj\r\n\f\r\nSub",
      "\"Subject\",\"Subjects\"\r\n\"a\",\"b\"\r\n", completed(1)},
+    // Where chunks may begin: only after a separator line, found from any
+    // byte on by the two bytes before a form feed.
+    {"form_feed_after_lone_lf_is_no_separator", "A: 1\n\fB: 2\r\n\f\r\n", "\"A\"\r\n\"1\n\fB: 2\"\r\n",
+     completed(1)},
+    {"separators_after_lone_cr_and_cr_lf", "A: 1\r\fB: 2\r\n\fC: 3\r\nA: 4\r\n\f\r\n",
+     "\"A\",\"B\",\"C\"\r\n1,,\r\n,,\r\n4,,\r\n", completed(3)},
+    {"ctrl_z_in_a_later_document", "A: 1\r\n\f\r\nA: 2\r\n\f\r\nA: 3\x1a\r\n\f\r\nB: 4\r\n\f\r\n",
+     "\"A\"\r\n1\r\n2\r\n", completed(2)},
+    {"long_separator_line", "A: 1\r\n\f" + std::string(100, 'x') + "\r\nA: 2\r\n\f\r\n", "\"A\"\r\n1\r\n2\r\n",
+     completed(2)},
 };
 
-// The input as a run reads it: ahead, on a thread of its own, in pieces of
-// seven bytes, so that piece edges fall everywhere against the fills.
-class ReadAheadMemory final : public ByteSource {
-public:
-    explicit ReadAheadMemory(std::string_view bytes) : memory_(bytes) {}
-    std::size_t read(char* buffer, std::size_t capacity) override { return ahead_.read(buffer, capacity); }
-    void rewind() override { ahead_.rewind(); }
-    const char* view(std::size_t capacity, std::size_t& size) override { return ahead_.view(capacity, size); }
-
-private:
-    MemorySource memory_;
-    ReadAheadSource ahead_{memory_, 7};
+// Buffer sizes and chunk plans a run is tried with: the defaults, and tiny
+// buffers and chunks on one to three workers, so that fill, chunk and
+// worker edges fall everywhere: a chunk of one byte begins after every
+// separator line.
+const ConversionBuffers tried_buffers[] = {
+    {},
+    {1, 1, {1, 2}},
+    {3, 2, {5, 3}},
+    {LineReader::default_buffer_size, CsvWriter::default_buffer_size, {7, 1}},
+    {16, 64, {64, 2}},
 };
+
+std::string describe(const ConversionBuffers& b)
+{
+    return "read " + std::to_string(b.read) + ", write " + std::to_string(b.write) + ", chunk " +
+           std::to_string(b.chunks.chunk_size) + ", workers " + std::to_string(b.chunks.workers);
+}
 
 class Conversion : public ::testing::TestWithParam<Case> {};
 
-// Runs c through source at every buffer size, down to one byte.
-template <class Source>
+// Runs c at every buffer size and chunk plan.
 void expect_exact_output(const Case& c)
 {
-    for (const ConversionBuffers buffers : {ConversionBuffers{}, ConversionBuffers{1, 1}, ConversionBuffers{3, 2}}) {
-        SCOPED_TRACE("read buffer " + std::to_string(buffers.read));
-        Source input(c.input);
+    for (const ConversionBuffers& buffers : tried_buffers) {
+        SCOPED_TRACE(describe(buffers));
+        MemorySource input(c.input);
         MemorySink output;
         RecordingUi ui;
         convert_view_text(input, output, ui, buffers);
@@ -133,17 +146,7 @@ void expect_exact_output(const Case& c)
     }
 }
 
-TEST_P(Conversion, GivesExactBytesAndOutcomeForEveryBufferSize)
-{
-    {
-        SCOPED_TRACE("read");
-        expect_exact_output<MemorySource>(GetParam());
-    }
-    {
-        SCOPED_TRACE("read ahead");
-        expect_exact_output<ReadAheadMemory>(GetParam());
-    }
-}
+TEST_P(Conversion, GivesExactBytesAndOutcomeForEveryBufferSizeAndChunkPlan) { expect_exact_output(GetParam()); }
 
 INSTANTIATE_TEST_SUITE_P(Cases, Conversion, ::testing::ValuesIn(cases),
                          [](const auto& test) { return test.param.name; });
@@ -314,28 +317,27 @@ struct Outcome {
     Events events;
 };
 
-// Converts input from source, answering the questions with answers.
-Outcome convert_from(ByteSource& source, std::deque<bool> answers)
-{
-    MemorySink output;
-    RecordingUi ui;
-    ui.answers = std::move(answers);
-    convert_view_text(source, output, ui);
-    return {output.bytes, ui.events};
-}
-
-// Converts input from memory, read directly and read ahead on a thread (which
-// must stop wherever the run ends, the limit question's Cancel included),
-// and expects the same outcome from both.
+// Converts input at every buffer size and chunk plan, answering the
+// questions with answers; the run must end cleanly wherever it stops, the
+// limit question's Cancel included. Expects the same outcome from all.
 Outcome convert(const std::string& input, std::deque<bool> answers = {})
 {
-    MemorySource direct(input);
-    const Outcome outcome = convert_from(direct, answers);
-    ReadAheadMemory ahead(input);
-    const Outcome ahead_outcome = convert_from(ahead, answers);
-    EXPECT_EQ(ahead_outcome.output, outcome.output);
-    EXPECT_EQ(ahead_outcome.events, outcome.events);
-    return outcome;
+    std::optional<Outcome> first;
+    for (const ConversionBuffers& buffers : tried_buffers) {
+        SCOPED_TRACE(describe(buffers));
+        MemorySource source(input);
+        MemorySink output;
+        RecordingUi ui;
+        ui.answers = answers;
+        convert_view_text(source, output, ui, buffers);
+        if (!first) {
+            first = Outcome{output.bytes, ui.events};
+            continue;
+        }
+        EXPECT_EQ(output.bytes, first->output);
+        EXPECT_EQ(ui.events, first->events);
+    }
+    return *first;
 }
 
 TEST(ItemLimit, TwoHundredFiftySixNamesAskNothing)
@@ -363,6 +365,39 @@ TEST(ItemLimit, CancelEndsWithEmptyOutputAndNothingMoreShown)
     EXPECT_EQ(run.output, "");
 }
 
+// One name per document, each document after the first also giving N0:
+// chunks of a few documents each learn names that their merge must put in
+// order of first appearance, once each, and stop at the 257th.
+std::string one_new_name_per_document(int count)
+{
+    std::string text;
+    for (int i = 0; i < count; ++i)
+        text.append("N0: 0\r\nN").append(std::to_string(i)).append(": ").append(std::to_string(i)).append("\r\n\f\r\n");
+    return text;
+}
+
+TEST(ItemLimit, NamesFromManyChunksMergeInOrderAndMeetTheLimitOnce)
+{
+    const std::string input = one_new_name_per_document(300);
+    const Outcome ok = convert(input, {true});
+    EXPECT_EQ(ok.events, (Events{limit_question, "count 300", done}));
+    std::string expected = expected_header(256);
+    for (int i = 0; i < 300; ++i) {
+        for (int column = 0; column < 256; ++column) {
+            if (column > 0)
+                expected += ',';
+            if (column == 0 || column == i)
+                expected += column == 0 ? "0" : std::to_string(i);
+        }
+        expected += "\r\n";
+    }
+    EXPECT_EQ(ok.output, expected);
+
+    const Outcome cancel = convert(input, {false});
+    EXPECT_EQ(cancel.events, Events{limit_question});
+    EXPECT_EQ(cancel.output, "");
+}
+
 TEST(RecordCount, IsSetBeforePassTwoAndKeptAfterTheRun)
 {
     g_kensu = 99;
@@ -372,23 +407,28 @@ TEST(RecordCount, IsSetBeforePassTwoAndKeptAfterTheRun)
 
 TEST(InputFailure, StopsEitherPassWithTheReadErrorAndTellsNothing)
 {
-    const std::string input = "A: 1\r\n\f\r\nB: x\r\n\f\r\n";
-    for (const std::size_t limit : {std::size_t{5}, input.size() + 5}) {
-        for (const bool read_ahead : {false, true}) {
-            SCOPED_TRACE(std::to_string(limit) + (read_ahead ? " read ahead" : ""));
-            FailingSource failing(input, limit);
-            // Pieces of three: the fault comes in the middle of one.
-            ReadAheadSource ahead(failing, 3);
-            ByteSource& source = read_ahead ? static_cast<ByteSource&>(ahead) : failing;
-            MemorySink output;
-            RecordingUi ui;
-            try {
-                convert_view_text(source, output, ui, {4, 4});
-                ADD_FAILURE() << "no error raised";
-            } catch (const FileError& e) {
-                EXPECT_EQ(e.number(), 30);
+    std::string input;
+    for (int i = 0; i < 40; ++i)
+        input += "A: " + std::to_string(i) + "\r\nB: x\r\n\f\r\n";
+    // Early in the first chunk, and in the middle of a chunk in the middle.
+    for (const std::size_t fault_offset : {std::size_t{5}, input.size() / 2 + 3}) {
+        for (const int fault_pass : {1, 2}) {
+            for (const ConversionBuffers& buffers : tried_buffers) {
+                SCOPED_TRACE("pass " + std::to_string(fault_pass) + " at " + std::to_string(fault_offset) + ", " +
+                             describe(buffers));
+                FailingSource source(input, fault_pass, fault_offset);
+                MemorySink output;
+                RecordingUi ui;
+                try {
+                    convert_view_text(source, output, ui, buffers);
+                    ADD_FAILURE() << "no error raised";
+                } catch (const FileError& e) {
+                    EXPECT_EQ(e.number(), 30);
+                }
+                EXPECT_TRUE(ui.events.empty());
+                // What was written before the fault is a prefix of the whole.
+                EXPECT_EQ(output.bytes, convert(input).output.substr(0, output.bytes.size()));
             }
-            EXPECT_TRUE(ui.events.empty());
         }
     }
 }
@@ -398,17 +438,20 @@ TEST(OutputFailure, StopsTheRunWithTheSinksErrorAndTellsNothing)
     std::string input;
     for (int i = 0; i < 1000; ++i)
         input += "A: value " + std::to_string(i) + "\r\n\f\r\n";
-    MemorySource source(input);
-    FailingSink output(4000);
-    RecordingUi ui;
-    try {
-        convert_view_text(source, output, ui, {64, 64});
-        FAIL() << "no error raised";
-    } catch (const FileError& e) {
-        EXPECT_EQ(e.number(), 101);
+    for (const ConversionBuffers& buffers : tried_buffers) {
+        SCOPED_TRACE(describe(buffers));
+        MemorySource source(input);
+        FailingSink output(4000);
+        RecordingUi ui;
+        try {
+            convert_view_text(source, output, ui, buffers);
+            ADD_FAILURE() << "no error raised";
+        } catch (const FileError& e) {
+            EXPECT_EQ(e.number(), 101);
+        }
+        EXPECT_TRUE(ui.events.empty());
+        EXPECT_LE(output.bytes.size(), 4000u);
     }
-    EXPECT_TRUE(ui.events.empty());
-    EXPECT_LE(output.bytes.size(), 4000u);
 }
 
 } // namespace

@@ -118,21 +118,25 @@ TEST_F(Faults, SmallFileSystemFillingUpMidOutputIsErrorOneHundredOne)
 }
 
 // --- The input changing between the two passes. The file layer's input is
-// wrapped so that the change happens exactly when the second pass rewinds.
+// wrapped so that the change happens exactly when the second pass begins.
 
-class ChangedOnRewind final : public ByteSource {
+class ChangedBeforePassTwo final : public RandomAccessSource {
 public:
-    ChangedOnRewind(InputFile& file, std::function<void()> change) : file_(file), change_(std::move(change)) {}
-    std::size_t read(char* buffer, std::size_t capacity) override { return file_.read(buffer, capacity); }
-    void rewind() override
+    ChangedBeforePassTwo(InputFile& file, std::function<void()> change) : file_(file), change_(std::move(change)) {}
+    std::size_t read_at(std::uint64_t offset, char* buffer, std::size_t capacity) override
     {
-        change_();
-        file_.rewind();
+        return file_.read_at(offset, buffer, capacity);
+    }
+    void begin_pass() override
+    {
+        if (++passes_ == 2)
+            change_();
     }
 
 private:
     InputFile& file_;
     std::function<void()> change_;
+    int passes_ = 0;
 };
 
 struct ChangeCase {
@@ -175,7 +179,7 @@ TEST_P(InputChangedBetweenPasses, EndsWithAClearResult)
     write_bytes(input, three);
     {
         InputFile file(input.string());
-        ChangedOnRewind changing(file, [&] { GetParam().change(input); });
+        ChangedBeforePassTwo changing(file, [&] { GetParam().change(input); });
         OutputFile out(output.string(), file);
         convert_view_text(changing, out, ui);
         out.close();

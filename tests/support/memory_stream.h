@@ -1,6 +1,8 @@
 #pragma once
 // Byte sources and sinks in memory, for driving the converter without files.
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -10,43 +12,55 @@
 
 namespace tomrel32::testing {
 
-class MemorySource final : public ByteSource {
+// Bytes in memory, read one after another (by a line reader) or at any
+// offset (by a run).
+class MemorySource final : public ByteSource, public RandomAccessSource {
 public:
     explicit MemorySource(std::string_view bytes) : bytes_(bytes) {}
 
     std::size_t read(char* buffer, std::size_t capacity) override
     {
-        const std::size_t n = std::min(capacity, bytes_.size() - pos_);
-        std::memcpy(buffer, bytes_.data() + pos_, n);
+        const std::size_t n = read_at(pos_, buffer, capacity);
         pos_ += n;
         return n;
     }
     void rewind() override { pos_ = 0; }
+    std::size_t read_at(std::uint64_t offset, char* buffer, std::size_t capacity) override
+    {
+        if (offset >= bytes_.size())
+            return 0;
+        const std::size_t n = std::min<std::size_t>(capacity, bytes_.size() - offset);
+        std::memcpy(buffer, bytes_.data() + offset, n);
+        return n;
+    }
 
 private:
     std::string_view bytes_;
     std::size_t pos_ = 0;
 };
 
-// Gives its bytes, from the start again after each rewind, until limit bytes
-// have been read in all; then fails as a read fault does.
-class FailingSource final : public ByteSource {
+// Gives its bytes until a read of the given pass (1 or 2) reaches the byte at
+// fault_offset; that read fails as a read fault does.
+class FailingSource final : public RandomAccessSource {
 public:
-    FailingSource(std::string_view bytes, std::size_t limit) : source_(bytes), left_(limit) {}
-
-    std::size_t read(char* buffer, std::size_t capacity) override
+    FailingSource(std::string_view bytes, int fault_pass, std::size_t fault_offset)
+        : source_(bytes), fault_pass_(fault_pass), fault_offset_(fault_offset)
     {
-        if (left_ == 0)
-            throw FileError(30);
-        const std::size_t n = source_.read(buffer, std::min(capacity, left_));
-        left_ -= n;
-        return n;
     }
-    void rewind() override { source_.rewind(); }
+
+    std::size_t read_at(std::uint64_t offset, char* buffer, std::size_t capacity) override
+    {
+        if (pass_ == fault_pass_ && offset + capacity > fault_offset_)
+            throw FileError(30);
+        return source_.read_at(offset, buffer, capacity);
+    }
+    void begin_pass() override { ++pass_; }
 
 private:
     MemorySource source_;
-    std::size_t left_;
+    int pass_ = 0;
+    int fault_pass_;
+    std::size_t fault_offset_;
 };
 
 class MemorySink final : public ByteSink {
