@@ -3,7 +3,9 @@
 #             command line and their tests again under ASan and UBSan (with
 #             bounded libFuzzer runs where clang is installed), and once more
 #             with the portable byte searches, the copy that processors
-#             without SSE2 or bit-count instructions run; last, the core,
+#             without SSE2 or bit-count instructions run; the conversion
+#             tests under ThreadSanitizer (runs split their input over
+#             worker threads); last, the core,
 #             the command line and their tests built for Windows and run
 #             under wine
 # make package — the release build packed as a Debian package
@@ -11,6 +13,7 @@
 BUILD_DIR ?= build
 ASAN_DIR ?= build-asan
 PORTABLE_DIR ?= build-portable
+THREAD_DIR ?= build-threads
 WINDOWS_DIR ?= build-windows
 WINDOWS_PACKAGE_DIR ?= build-windows-package
 SANITIZE := -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer
@@ -23,7 +26,7 @@ JOBS ?= $(shell nproc)
 # A test without a time limit of its own fails after ten minutes.
 CTEST := ctest --output-on-failure -j $(JOBS) -LE slow --timeout 600
 
-.PHONY: all deps build sanitized portable windows-test test run package windows-package clean
+.PHONY: all deps build sanitized portable threads windows-test test run package windows-package clean
 
 all: build
 
@@ -50,15 +53,25 @@ $(PORTABLE_DIR)/CMakeCache.txt: Makefile | deps
 portable: deps $(PORTABLE_DIR)/CMakeCache.txt
 	cmake --build $(PORTABLE_DIR) -j $(JOBS)
 
+# The portable searches: the ifunc resolvers that pick the fast ones run
+# before ThreadSanitizer is ready.
+$(THREAD_DIR)/CMakeCache.txt: Makefile | deps
+	cmake -S . -B $(THREAD_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTOMREL32_BUILD_GUI=OFF -DTOMREL32_PORTABLE=ON \
+	  -DCMAKE_CXX_FLAGS="-fsanitize=thread" -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=thread" $(CHECKED)
+
+threads: deps $(THREAD_DIR)/CMakeCache.txt
+	cmake --build $(THREAD_DIR) -j $(JOBS) --target test_conversion
+
 # Building needs wine as well (test discovery runs the programs), so the
 # script builds and tests in one wine session.
 windows-test: deps
 	scripts/windows-test.sh $(WINDOWS_DIR) $(CHECKED)
 
-test: build sanitized portable
+test: build sanitized portable threads
 	cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen $(CTEST)
 	cd $(ASAN_DIR) && $(CTEST)
 	cd $(PORTABLE_DIR) && $(CTEST)
+	TSAN_OPTIONS=halt_on_error=1 $(THREAD_DIR)/tests/test_conversion --gtest_brief=1
 	scripts/windows-test.sh $(WINDOWS_DIR) $(CHECKED)
 
 run: build

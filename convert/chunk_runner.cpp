@@ -19,9 +19,13 @@ constexpr char form_feed = '\f';
 // The run's thread looks up at least this often, so the window stays painted
 // while a chunk takes long.
 constexpr std::chrono::milliseconds paint_interval{20};
-// Output a chunk may hold before the run's thread takes it; a worker ahead
-// of the others waits there.
-constexpr std::size_t max_pending_pieces = 2;
+// Copied output waiting for the run's thread, at most: a worker ahead of the
+// chunk whose output goes next waits while there is more, so a chunk ahead
+// seldom waits, yet memory stays bounded.
+constexpr std::size_t max_waiting_bytes = std::size_t{24} << 20;
+// The chunk whose output goes next keeps only this many pieces waiting: the
+// run's thread writes them as they come.
+constexpr std::size_t max_pieces_at_turn = 2;
 // Larger pieces (a large value, written from its own room) are not copied:
 // the worker waits until the run's thread has written them.
 constexpr std::size_t largest_copied_piece = std::size_t{1} << 20;
@@ -274,11 +278,16 @@ void ChunkRunner::deliver(std::size_t chunk, const char* data, std::size_t size)
     }
     std::unique_lock lock(mutex_);
     Slot& s = slot(chunk);
+    waiting_bytes_ += piece.copy.size();
     s.pieces.push_back(std::move(piece));
     s.lent_unwritten = lent;
     output_ready_.notify_one();
     workers_wake_.wait(lock, [&] {
-        return stopping_ || (!s.lent_unwritten && s.pieces.size() <= max_pending_pieces);
+        if (stopping_)
+            return true;
+        if (s.lent_unwritten)
+            return false;
+        return chunk == turn_ ? s.pieces.size() <= max_pieces_at_turn : waiting_bytes_ <= max_waiting_bytes;
     });
     if (stopping_)
         throw RunStopped{};
@@ -296,6 +305,7 @@ bool ChunkRunner::next_report(ByteSink& sink, ConvUi& ui, ChunkReport& report)
         if (!s.pieces.empty()) {
             Piece piece = std::move(s.pieces.front());
             s.pieces.pop_front();
+            waiting_bytes_ -= piece.copy.size();
             lock.unlock();
             workers_wake_.notify_all();
             const std::string_view bytes = piece.bytes();

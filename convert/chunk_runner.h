@@ -135,6 +135,7 @@ private:
     std::size_t turn_ = 0;              // the chunk whose output goes next
     std::size_t last_chunk_ = SIZE_MAX; // past it nothing is needed
     std::atomic<bool> stopping_ = false; // set under mutex_, read by cursors without it
+    std::size_t waiting_bytes_ = 0; // copied output not yet taken by the run's thread
     std::vector<std::vector<char>> spare_pieces_;
     std::vector<std::thread> threads_;
 };
