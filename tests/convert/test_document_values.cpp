@@ -43,8 +43,10 @@ std::string convert(const std::string& input, ConversionBuffers buffers)
 }
 
 // Read buffers that gather a large value's line (tiny and default) and one
-// that holds it whole, so it is copied.
-const ConversionBuffers buffer_sizes[] = {{}, {5, 3}, {4 * large, 1 << 16}};
+// that holds it whole, so it is copied; and chunks of a document or so on
+// three workers, so a large value's field is handed on while chunks before
+// it are still being written.
+const ConversionBuffers buffer_sizes[] = {{}, {5, 3}, {4 * large, 1 << 16}, {1 << 16, 1 << 10, {64, 3}}};
 
 struct LargeValue {
     const char* name;
@@ -87,6 +89,21 @@ TEST_P(LargeValues, AreWrittenInTheirFormAloneAndWhenGivenAgain)
         EXPECT_EQ(convert(replacing_large, buffers), "\"A\"\r\n" + row.written + "\r\n");
         EXPECT_EQ(convert(replaced_by_small, buffers), "\"A\",\"B\"\r\n2,\r\n" + row.written + ",\r\n");
     }
+}
+
+// Many documents with a large value each, in chunks side by side: every
+// field reaches the output whole and in input order.
+TEST_P(LargeValues, ComeOutInOrderFromChunksSideBySide)
+{
+    const LargeValue& row = GetParam();
+    std::string input;
+    std::string expected = "\"A\",\"B\"\r\n";
+    for (int i = 0; i < 8; ++i) {
+        input += "A: " + row.value + "\r\nB: " + std::to_string(i) + "\r\n\f\r\n";
+        expected += row.written + "," + std::to_string(i) + "\r\n";
+    }
+    for (const unsigned workers : {2u, 3u})
+        EXPECT_EQ(convert(input, {1 << 16, 1 << 10, {large / 2, workers}}), expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Forms, LargeValues, ::testing::ValuesIn(large_values),
