@@ -16,9 +16,9 @@
 #include "conversion.h"
 #include "file_error.h"
 #include "locale_text.h"
+#include "one_heap.h"
 #include "posix_file.h"
 #include "request_paths.h"
-#include "one_heap.h"
 #include "standard_streams.h"
 #include "u_sub1.h"
 #ifdef _WIN32

@@ -104,7 +104,10 @@ std::uint64_t next_line_start(RandomAccessSource& input, std::uint64_t offset, s
 struct ChunkRunner::Piece {
     std::vector<char> copy;
     std::string_view lent; // a large piece, in the worker's room
-    std::string_view bytes() const { return lent.data() != nullptr ? lent : std::string_view(copy.data(), copy.size()); }
+    std::string_view bytes() const
+    {
+        return lent.data() != nullptr ? lent : std::string_view(copy.data(), copy.size());
+    }
 };
 
 struct ChunkRunner::Slot {
@@ -184,7 +187,8 @@ ChunkRunner::Slot& ChunkRunner::slot(std::size_t chunk) { return *slots_[chunk %
 bool ChunkRunner::take_chunk(std::size_t& chunk)
 {
     std::unique_lock lock(mutex_);
-    workers_wake_.wait(lock, [&] { return stopping_ || next_chunk_ > last_chunk_ || next_chunk_ < turn_ + slots_.size(); });
+    workers_wake_.wait(lock,
+                       [&] { return stopping_ || next_chunk_ > last_chunk_ || next_chunk_ < turn_ + slots_.size(); });
     if (stopping_ || next_chunk_ > last_chunk_)
         return false;
     chunk = next_chunk_++;
@@ -227,9 +231,7 @@ bool ChunkRunner::run_chunk(unsigned worker, std::size_t chunk, Worker& w, Chunk
         std::uint64_t separator = 0;
         switch (find_separator_start(input_, nominal, report.boundary, w.scan, separator)) {
         case Found::nowhere: return false;
-        case Found::past_end:
-            report.end = ChunkEnd::input_ended;
-            return true;
+        case Found::past_end: report.end = ChunkEnd::input_ended; return true;
         case Found::at: report.start = next_line_start(input_, separator, w.scan); break;
         }
     }

@@ -40,9 +40,9 @@ struct ChunkPlan {
 
 // How a chunk's lines ended.
 enum class ChunkEnd {
-    at_boundary,   // a separator line at or past the next nominal range
-    input_ended,   // the end of the input or a Ctrl-Z: no chunk follows
-    table_full,    // pass 1's chunk table ran out of room (see learn_names)
+    at_boundary, // a separator line at or past the next nominal range
+    input_ended, // the end of the input or a Ctrl-Z: no chunk follows
+    table_full,  // pass 1: a name more than the chunk's own table holds
 };
 
 // What a chunk gave, beyond its output.
@@ -52,7 +52,7 @@ struct ChunkReport {
     // after this offset.
     std::uint64_t boundary = 0;
     ChunkEnd end = ChunkEnd::input_ended;
-    std::string names;        // pass 1: its names in order of first appearance
+    std::string names;        // pass 1: its names in order of first appearance, as pass 1 keeps them
     std::int64_t records = 0; // pass 2: records written
 };
 
@@ -65,8 +65,8 @@ public:
     virtual void run(unsigned worker, LineReader& lines, ByteSink& output, ChunkReport& report) = 0;
 };
 
-// The lines of a chunk after its start whose offset (from the chunk's start)
-// is at or past this end the chunk at the next separator line.
+// The chunk's boundary counted from its first line, as the line reader counts
+// offsets: the first separator line that starts there or later ends it.
 inline std::uint64_t boundary_from_start(const ChunkReport& report)
 {
     return report.boundary > report.start ? report.boundary - report.start : 0;
@@ -131,11 +131,11 @@ private:
     std::mutex mutex_;
     std::condition_variable output_ready_; // the run's thread: output or a report to take
     std::condition_variable workers_wake_; // workers: room for a chunk or for output, or stopping
-    std::size_t next_chunk_ = 0;        // the next chunk a worker takes
-    std::size_t turn_ = 0;              // the chunk whose output goes next
-    std::size_t last_chunk_ = SIZE_MAX; // past it nothing is needed
-    std::atomic<bool> stopping_ = false; // set under mutex_, read by cursors without it
-    std::size_t waiting_bytes_ = 0; // copied output not yet taken by the run's thread
+    std::size_t next_chunk_ = 0;           // the next chunk a worker takes
+    std::size_t turn_ = 0;                 // the chunk whose output goes next
+    std::size_t last_chunk_ = SIZE_MAX;    // past it nothing is needed
+    std::atomic<bool> stopping_ = false;   // set under mutex_, read by cursors without it
+    std::size_t waiting_bytes_ = 0;        // copied output not yet taken by the run's thread
     std::vector<std::vector<char>> spare_pieces_;
     std::vector<std::thread> threads_;
 };

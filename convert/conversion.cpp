@@ -232,7 +232,9 @@ ChunkEnd write_records(LineReader& lines, const ItemTable& items, DocumentValues
 class RecordWriting final : public ChunkWork {
 public:
     RecordWriting(const ItemTable& items, unsigned workers, std::size_t write_buffer_size)
-        : items_(items), decimal_separator_(locale_decimal_separator()), write_buffer_size_(write_buffer_size),
+        : items_(items),
+          decimal_separator_(locale_decimal_separator()),
+          write_buffer_size_(write_buffer_size),
           workers_(workers)
     {
     }
@@ -277,8 +279,7 @@ std::int64_t write_all_records(RandomAccessSource& input, const ItemTable& items
 
 } // namespace
 
-ConversionResult convert_view_text(RandomAccessSource& input, ByteSink& output, ConvUi& ui,
-                                   ConversionBuffers buffers)
+ConversionResult convert_view_text(RandomAccessSource& input, ByteSink& output, ConvUi& ui, ConversionBuffers buffers)
 {
     ItemTable items;
     input.begin_pass();

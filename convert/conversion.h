@@ -36,6 +36,7 @@ struct ConversionResult {
 // data (then the status display hidden), or the count and "処理が終了しました"
 // once every byte has been handed to the output. The caller has already set
 // the status display to processing and owns both files.
-ConversionResult convert_view_text(RandomAccessSource& input, ByteSink& output, ConvUi& ui, ConversionBuffers buffers = {});
+ConversionResult convert_view_text(RandomAccessSource& input, ByteSink& output, ConvUi& ui,
+                                   ConversionBuffers buffers = {});
 
 } // namespace tomrel32
