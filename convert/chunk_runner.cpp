@@ -15,6 +15,7 @@ namespace {
 constexpr char cr = '\r';
 constexpr char lf = '\n';
 constexpr char form_feed = '\f';
+constexpr char ctrl_z = '\x1a';
 
 // The run's thread looks up at least this often, so the window stays painted
 // while a chunk takes long.
@@ -78,15 +79,19 @@ Found find_separator_start(RandomAccessSource& input, std::uint64_t from, std::u
 }
 
 // The offset of the line after the one that goes through offset: past its
-// CR, and an LF directly after it; the input's end when no CR follows.
+// CR, and an LF directly after it. Where the input ends first (its last byte,
+// or a Ctrl-Z in that line), that end: no line follows.
 std::uint64_t next_line_start(RandomAccessSource& input, std::uint64_t offset, std::vector<char>& bytes)
 {
     for (;;) {
         const std::size_t n = input.read_at(offset, bytes.data(), bytes.size());
         if (n == 0)
             return offset;
-        if (const void* hit = std::memchr(bytes.data(), cr, n)) {
-            const std::size_t k = static_cast<std::size_t>(static_cast<const char*>(hit) - bytes.data());
+        const char* const first = bytes.data();
+        const auto* const z = static_cast<const char*>(std::memchr(first, ctrl_z, n));
+        const std::size_t searched = z != nullptr ? static_cast<std::size_t>(z - first) : n;
+        if (const void* hit = std::memchr(first, cr, searched)) {
+            const std::size_t k = static_cast<std::size_t>(static_cast<const char*>(hit) - first);
             const std::uint64_t after_cr = offset + k + 1;
             char next = 0;
             if (k + 1 < n)
@@ -95,6 +100,8 @@ std::uint64_t next_line_start(RandomAccessSource& input, std::uint64_t offset, s
                 return after_cr;
             return next == lf ? after_cr + 1 : after_cr;
         }
+        if (z != nullptr)
+            return offset + searched;
         offset += n;
     }
 }

@@ -108,6 +108,7 @@ const Case cases[] = {
      "\"A\",\"B\",\"C\"\r\n1,,\r\n,,\r\n4,,\r\n", completed(3)},
     {"ctrl_z_in_a_later_document", "A: 1\r\n\f\r\nA: 2\r\n\f\r\nA: 3\x1a\r\n\f\r\nB: 4\r\n\f\r\n",
      "\"A\"\r\n1\r\n2\r\n", completed(2)},
+    {"ctrl_z_inside_a_separator_line", "A: 1\r\n\f\x1a\r\n\f\r\nC: 3\r\n\f\r\n", "\"A\"\r\n1\r\n", completed(1)},
     {"long_separator_line", "A: 1\r\n\f" + std::string(100, 'x') + "\r\nA: 2\r\n\f\r\n", "\"A\"\r\n1\r\n2\r\n",
      completed(2)},
 };
