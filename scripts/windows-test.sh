@@ -34,4 +34,7 @@ cmake -S "$source_dir" -B "$build_dir" -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_TOOLCHAIN_FILE="$source_dir/cmake/mingw-w64-x86_64.cmake" -DTOMREL32_BUILD_GUI=OFF "$@"
 cmake --build "$build_dir" -j "$jobs"
 cd "$build_dir"
-ctest --output-on-failure -j "$jobs" -LE slow --timeout 600
+# Under load, wine now and then fails to start a test program at all (no
+# output, failed in milliseconds); such a test is run once more. A test that
+# really fails fails twice.
+ctest --output-on-failure -j "$jobs" -LE slow --timeout 600 --repeat until-pass:2

@@ -258,9 +258,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Buffers of a megabyte cost more to set up under the sanitizers than the
     // conversion itself; a few kilobytes hold every line of most inputs. The
     // roomy run is one chunk on one worker; the tiny one splits the input
-    // into chunks of 1 to 32 bytes on two workers.
+    // into chunks of 1 to 94 bytes on two workers (a chunk costs the two
+    // threads a hand-over each, so the smallest are the rarer).
     const tomrel32::ConversionBuffers roomy{4096, 4096, {tomrel32::ChunkPlan::default_chunk_size, 1}};
-    const tomrel32::ConversionBuffers tiny{1u + ((data[0] >> 1) & 7u), 1u + (data[0] >> 4), {1u + (data[0] >> 3), 2}};
+    const tomrel32::ConversionBuffers tiny{1u + ((data[0] >> 1) & 7u), 1u + (data[0] >> 4),
+                                           {1u + 3u * (data[0] >> 3), 2}};
     const std::string_view text(reinterpret_cast<const char*>(data + 1), size - 1);
 
     std::vector<std::string> events;
