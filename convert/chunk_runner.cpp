@@ -12,10 +12,10 @@ namespace tomrel32 {
 
 namespace {
 
-constexpr char cr = '\r';
-constexpr char lf = '\n';
-constexpr char form_feed = '\f';
-constexpr char ctrl_z = '\x1a';
+using line_bytes::cr;
+using line_bytes::ctrl_z;
+using line_bytes::form_feed;
+using line_bytes::lf;
 
 // The run's thread looks up at least this often, so the window stays painted
 // while a chunk takes long.
@@ -40,8 +40,9 @@ constexpr unsigned max_workers = 8;
 
 enum class Found { at, nowhere, past_end };
 
-// Whether the byte at k of bytes begins a line: one at 0 is the input's first
-// byte when origin is 0; the two bytes before k are bytes[k-2] and bytes[k-1].
+// Whether the byte at k of bytes begins a line by the line rules
+// (line_reader.h): it follows a CR, or the LF of a CR LF. The two bytes
+// before k are bytes[k-2] and bytes[k-1].
 bool begins_line(const char* bytes, std::size_t k)
 {
     return (k >= 1 && bytes[k - 1] == cr) || (k >= 2 && bytes[k - 1] == lf && bytes[k - 2] == cr);
@@ -201,13 +202,8 @@ bool ChunkRunner::take_chunk(std::size_t& chunk)
     chunk = next_chunk_++;
     // Its slot's last chunk was handed on before the turn passed it.
     Slot& s = slot(chunk);
+    s = Slot{};
     s.chunk = chunk;
-    s.done = false;
-    s.exists = true;
-    s.report = ChunkReport{};
-    s.pieces.clear();
-    s.lent_unwritten = false;
-    s.error = nullptr;
     return true;
 }
 

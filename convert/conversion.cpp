@@ -48,13 +48,9 @@ namespace tomrel32 {
 
 namespace {
 
-constexpr char form_feed = '\f';
-
-bool is_separator_line(std::string_view line) { return !line.empty() && line.front() == form_feed; }
-
-// Looks at a chunk's lines (a whole input's, with no boundary) for names not
-// yet in items and appends them in order of first appearance; stops at the
-// first name that finds the table full (table_full, the name not added).
+// Looks at a chunk's lines for names not yet in items and appends them in
+// order of first appearance; stops at the first name that finds the table
+// full (table_full, the name not added).
 // Every line, separator lines included, may add a name (Trim takes the form
 // feed off a separator line's name).
 ChunkEnd learn_names(LineReader& lines, ItemTable& items, std::uint64_t boundary)

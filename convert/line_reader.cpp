@@ -9,9 +9,9 @@
 namespace tomrel32 {
 
 namespace {
-constexpr char cr = '\r';
-constexpr char lf = '\n';
-constexpr char ctrl_z = '\x1a';
+using line_bytes::cr;
+using line_bytes::ctrl_z;
+using line_bytes::lf;
 
 // The line-end index: the buffer is looked at sixty-four bytes at a time, a
 // bit per byte, and the positions of the set bits written out in order.
@@ -162,7 +162,8 @@ void LineReader::gather(const char* bytes, std::size_t size)
     if (span_state_ == SpanState::skipping)
         return;
     if (span_state_ == SpanState::undecided && size > 0) {
-        if (gathering_ == Gathering::item_line_or_separator && spanning_size_ == 0 && bytes[0] == '\f') {
+        if (gathering_ == Gathering::item_line_or_separator && spanning_size_ == 0 &&
+            is_separator_line({bytes, size})) {
             size = 1;
             span_state_ = SpanState::skipping;
         } else if (const std::size_t hit = find_either_in_padded({bytes, size}, ':', '\0');

@@ -24,6 +24,17 @@ enum class Gathering {
     item_line_or_separator,
 };
 
+// The bytes the line rules below turn on, here and nowhere else.
+namespace line_bytes {
+inline constexpr char cr = '\r';        // ends a line
+inline constexpr char lf = '\n';        // directly after a CR, part of its break
+inline constexpr char ctrl_z = '\x1a';  // ends the input
+inline constexpr char form_feed = '\f'; // begins a separator line
+} // namespace line_bytes
+
+// A separator line, which ends a document, begins with a form feed.
+inline bool is_separator_line(std::string_view line) { return !line.empty() && line.front() == line_bytes::form_feed; }
+
 // Line rules: a CR ends a line and an LF directly after it belongs to the same
 // break; a lone LF is an ordinary byte of the line. The last line needs no
 // break. A Ctrl-Z ends the input, in the middle of a line too. Lines have no
@@ -48,7 +59,7 @@ public:
         if (next_break_ < ready_breaks_) {
             const std::size_t cr = breaks_[next_break_++];
             line = std::string_view(data_ + pos_, cr - pos_);
-            pos_ = cr + 1 + static_cast<std::size_t>(data_[cr + 1] == '\n');
+            pos_ = cr + 1 + static_cast<std::size_t>(data_[cr + 1] == line_bytes::lf);
             return true;
         }
         return next_across_fills(line);

@@ -406,11 +406,26 @@ TEST(RecordCount, IsSetBeforePassTwoAndKeptAfterTheRun)
     EXPECT_EQ(g_kensu, 2);
 }
 
+// Runs a conversion that must stop with the file error number; the user is
+// told nothing.
+void expect_file_error(RandomAccessSource& source, ByteSink& output, const ConversionBuffers& buffers, int number)
+{
+    RecordingUi ui;
+    try {
+        convert_view_text(source, output, ui, buffers);
+        ADD_FAILURE() << "no error raised";
+    } catch (const FileError& e) {
+        EXPECT_EQ(e.number(), number);
+    }
+    EXPECT_TRUE(ui.events.empty());
+}
+
 TEST(InputFailure, StopsEitherPassWithTheReadErrorAndTellsNothing)
 {
     std::string input;
     for (int i = 0; i < 40; ++i)
         input += "A: " + std::to_string(i) + "\r\nB: x\r\n\f\r\n";
+    const std::string whole_output = convert(input).output;
     // Early in the first chunk, and in the middle of a chunk in the middle.
     for (const std::size_t fault_offset : {std::size_t{5}, input.size() / 2 + 3}) {
         for (const int fault_pass : {1, 2}) {
@@ -419,16 +434,9 @@ TEST(InputFailure, StopsEitherPassWithTheReadErrorAndTellsNothing)
                              describe(buffers));
                 FailingSource source(input, fault_pass, fault_offset);
                 MemorySink output;
-                RecordingUi ui;
-                try {
-                    convert_view_text(source, output, ui, buffers);
-                    ADD_FAILURE() << "no error raised";
-                } catch (const FileError& e) {
-                    EXPECT_EQ(e.number(), 30);
-                }
-                EXPECT_TRUE(ui.events.empty());
+                expect_file_error(source, output, buffers, 30);
                 // What was written before the fault is a prefix of the whole.
-                EXPECT_EQ(output.bytes, convert(input).output.substr(0, output.bytes.size()));
+                EXPECT_EQ(output.bytes, whole_output.substr(0, output.bytes.size()));
             }
         }
     }
@@ -443,14 +451,7 @@ TEST(OutputFailure, StopsTheRunWithTheSinksErrorAndTellsNothing)
         SCOPED_TRACE(describe(buffers));
         MemorySource source(input);
         FailingSink output(4000);
-        RecordingUi ui;
-        try {
-            convert_view_text(source, output, ui, buffers);
-            ADD_FAILURE() << "no error raised";
-        } catch (const FileError& e) {
-            EXPECT_EQ(e.number(), 101);
-        }
-        EXPECT_TRUE(ui.events.empty());
+        expect_file_error(source, output, buffers, 101);
         EXPECT_LE(output.bytes.size(), 4000u);
     }
 }

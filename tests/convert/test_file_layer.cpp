@@ -39,15 +39,15 @@ using Events = std::vector<std::string>;
 #define SKIP_ON_WINDOWS(what) (void)0
 #endif
 
-const std::string sample = "A: 1\r\nB: x\r\n\f\r\n";
-const std::string sample_csv = "\"A\",\"B\"\r\n1,\"x\"\r\n";
+using testing::sample_view_csv;
+using testing::sample_view_text;
 
 class FileLayer : public testing::ConversionFiles {
 protected:
     void SetUp() override
     {
         ConversionFiles::SetUp();
-        write_bytes(input, sample);
+        write_bytes(input, sample_view_text);
     }
 };
 
@@ -55,7 +55,7 @@ TEST_F(FileLayer, CompletedRunWritesTheCsvAndTellsTheCount)
 {
     write_bytes(output, std::string(10000, 'z'));  // an older, longer file is emptied first
     EXPECT_EQ(convert(input, output), 0);
-    EXPECT_EQ(read_bytes(output), sample_csv);
+    EXPECT_EQ(read_bytes(output), sample_view_csv);
     EXPECT_EQ(ui.events, (Events{"processing", "count 1", "inform " + std::string(msg::finished)}));
     // The window gets its turn to repaint before each of both passes' reads.
     EXPECT_GE(ui.paint_turns, 2);
@@ -82,7 +82,7 @@ TEST_F(FileLayer, OutputThatIsAFolderIsAccessDenied)
 {
     fs::create_directory(output);
     EXPECT_EQ(convert(input, output), 5);
-    EXPECT_EQ(read_bytes(input), sample);
+    EXPECT_EQ(read_bytes(input), sample_view_text);
 }
 
 TEST_F(FileLayer, InputThatIsNotARegularFileFailsAtOnce)
@@ -107,7 +107,7 @@ TEST_F(FileLayer, OutputNamingTheInputIsRefusedAndTheInputKept)
     for (const fs::path& same : {input, symlink, hardlink}) {
         SCOPED_TRACE(same.string());
         EXPECT_EQ(convert(input, same), 32);
-        EXPECT_EQ(read_bytes(input), sample);
+        EXPECT_EQ(read_bytes(input), sample_view_text);
     }
     EXPECT_EQ(error_box_text(FileError(32).what()), "I/O エラー (32)");
 }
@@ -203,7 +203,7 @@ TEST_F(FileLayer, CreateNewRefusesAnythingAlreadyThereUntouched)
     }
     EXPECT_EQ(read_bytes(dir / "file"), "kept");
     EXPECT_FALSE(fs::exists(dir / "gone"));
-    EXPECT_EQ(read_bytes(input), sample);
+    EXPECT_EQ(read_bytes(input), sample_view_text);
     EXPECT_EQ(create_new_error(input, output), std::make_pair(0, std::string()));
     EXPECT_TRUE(fs::is_regular_file(output));
 }

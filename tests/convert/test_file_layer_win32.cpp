@@ -26,8 +26,8 @@ namespace fs = std::filesystem;
 using testing::read_bytes;
 using testing::write_bytes;
 
-const std::string sample = "A: 1\r\nB: x\r\n\f\r\n";
-const std::string sample_csv = "\"A\",\"B\"\r\n1,\"x\"\r\n";
+using testing::sample_view_csv;
+using testing::sample_view_text;
 
 // The bytes of a file named by its wide name; the C++ streams of this C
 // library cannot open names outside the ASCII range.
@@ -76,7 +76,7 @@ protected:
     {
         ConversionFiles::SetUp();
         ASSERT_EQ(::GetACP(), 932u) << "run the suite with a Japanese locale (LC_ALL=ja_JP.UTF-8 under wine)";
-        write_bytes(input, sample);
+        write_bytes(input, sample_view_text);
     }
 
     // dir and name as byte text in the ANSI code page, as the program holds paths.
@@ -103,7 +103,7 @@ TEST_F(Win32FileLayer, OutputThatIsTheInputByAnyNameIsTheSystemsSharingViolation
     for (const fs::path& same : {input, dir / "VIEW.TXT", dir / "hard.CSV"}) {
         SCOPED_TRACE(same.string());
         EXPECT_EQ(convert(input, same), sharing_violation);
-        EXPECT_EQ(read_bytes(input), sample);
+        EXPECT_EQ(read_bytes(input), sample_view_text);
     }
 }
 
@@ -156,7 +156,7 @@ TEST_F(Win32FileLayer, OpenErrorsAreTheSystemsNumbers)
     for (const OpenErrorCase& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(convert(dir / c.input, dir / c.output), c.number);
-        EXPECT_EQ(read_bytes(input), sample);
+        EXPECT_EQ(read_bytes(input), sample_view_text);
     }
     EXPECT_FALSE(fs::exists(output));
 }
@@ -171,9 +171,9 @@ TEST_F(Win32FileLayer, DeviceAsInputIsRefusedAtOnceAndAsOutputIsWritten)
 TEST_F(Win32FileLayer, NamesInCodePage932OpenByTheirWideNames)
 {
     const std::string view_sjis = "\x83\x72\x83\x85\x81\x5b";  // ビュー; 0x5C as a second byte
-    write_wide(dir / L"ビュー.txt", sample);
+    write_wide(dir / L"ビュー.txt", sample_view_text);
     EXPECT_EQ(convert_ansi(ansi_path(view_sjis + ".txt"), ansi_path(view_sjis + ".CSV")), 0);
-    EXPECT_EQ(read_wide(dir / L"ビュー.CSV"), sample_csv);
+    EXPECT_EQ(read_wide(dir / L"ビュー.CSV"), sample_view_csv);
     EXPECT_TRUE(is_existing_file(ansi_path(view_sjis + ".txt")));
 }
 

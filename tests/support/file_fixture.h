@@ -16,6 +16,10 @@
 
 namespace tomrel32::testing {
 
+// A two-item document and its CSV: what the file-layer suites convert.
+inline const std::string sample_view_text = "A: 1\r\nB: x\r\n\f\r\n";
+inline const std::string sample_view_csv = "\"A\",\"B\"\r\n1,\"x\"\r\n";
+
 inline std::string read_bytes(const std::filesystem::path& path)
 {
     std::ifstream in(path, std::ios::binary);
