@@ -81,6 +81,16 @@ int file_error_number(int posix_errno, IoDirection direction)
     }
 }
 
+int thread_error_number(int posix_errno)
+{
+    // glibc tells of a stack or thread data it cannot allocate with EAGAIN,
+    // as of the limit on threads; Windows fails both with "not enough
+    // memory". Anything else is the system's complaint, as when reading.
+    if (posix_errno == EAGAIN || posix_errno == ENOMEM)
+        return not_enough_memory;
+    return file_error_number(posix_errno, IoDirection::read);
+}
+
 std::string error_box_text(std::string_view message)
 {
     std::string text(message);

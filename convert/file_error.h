@@ -66,6 +66,10 @@ std::string file_error_text(int number);
 // The error number the user is shown for a POSIX errno.
 int file_error_number(int posix_errno, IoDirection direction);
 
+// The error number the user is shown for a worker thread that could not
+// start, from its POSIX errno.
+int thread_error_number(int posix_errno);
+
 // The error box's text: the message, with "." appended when its last byte
 // sorts after "." (as every Japanese character's does).
 std::string error_box_text(std::string_view message);
