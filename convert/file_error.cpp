@@ -26,7 +26,7 @@ std::string file_error_text(int number)
     case path_not_found: return "不正なファイル名です";
     case too_many_open_files: return "オープンしたファイルが多すぎます";
     case access_denied: return "ファイルへのアクセスが拒否されました";
-    case not_enough_memory: return "メモリが足りません";
+    case not_enough_memory: return std::string(not_enough_memory_text);
     case read_past_end: return "ファイルの末尾以降を読み込みました";
     case disk_full:
     case handle_disk_full:

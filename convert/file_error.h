@@ -56,6 +56,9 @@ private:
 // The text of every number without a text of its own; %d stands for the number.
 inline constexpr std::string_view generic_file_error_format = "I/O エラー (%d)";
 
+// The text of not_enough_memory: kept where showing it must need no memory.
+inline constexpr std::string_view not_enough_memory_text = "メモリが足りません";
+
 // format with its first "%d" replaced by number in decimal.
 std::string with_error_number(std::string_view format, int number);
 
