@@ -5,6 +5,7 @@
 
 #include "locale_text.h"
 #include "messages.h"
+#include "shown_name.h"
 
 namespace tomrel32 {
 namespace {
@@ -26,7 +27,7 @@ void print_message(std::string_view path, std::string_view message)
     std::string line(program_name);
     line += ": ";
     if (!path.empty()) {
-        line += path;
+        line += shown_name(path);
         line += ": ";
     }
     line += locale_text(message);

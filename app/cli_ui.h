@@ -47,7 +47,7 @@ private:
 
 // Writes "tomrel32-convert: path: message" (path left out when empty) to
 // standard error; message is UTF-8 and is written in the locale's encoding,
-// path as its bytes.
+// path as its bytes with control bytes escaped (shown_name.h).
 void print_message(std::string_view path, std::string_view message);
 
 // Tells how a run that raised no file error ended; its exit status.

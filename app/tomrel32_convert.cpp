@@ -19,6 +19,7 @@
 #include "one_heap.h"
 #include "posix_file.h"
 #include "request_paths.h"
+#include "shown_name.h"
 #include "standard_streams.h"
 #include "u_sub1.h"
 #ifdef _WIN32
@@ -93,7 +94,8 @@ int report_usage_error(const CliOptions& options)
 {
     const std::string line = with_argument(tr("%s。詳しくは --help"), usage_problem_text(options));
     // The argument is inserted after the conversion: it keeps its bytes.
-    print_line(stderr, std::string(program_name) + ": " + with_argument(locale_text(line), options.argument));
+    print_line(stderr,
+               std::string(program_name) + ": " + with_argument(locale_text(line), shown_name(options.argument)));
     return exit_status::usage_error;
 }
 

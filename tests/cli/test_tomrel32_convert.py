@@ -107,6 +107,12 @@ CONVERSION_CASES = [
          P + "dir.txt: ファイルへのアクセスが拒否されました.\n", after={"dir.CSV": None}),
     Case("output that cannot be written", ["--yes", "--output", "/dev/full", "view.txt"],
          {"view.txt": VIEW}, 4, P + "/dev/full: ディスクがいっぱいです.\n"),
+    # Control bytes in a name never break the line or reach the terminal;
+    # Japanese stays readable.
+    Case("control bytes in a name are shown escaped", ["a\nb\x1b[2J\r\t\x7f\x01表.txt"], {}, 4,
+         JA["not_found"].format("a\\nb\\x1b[2J\\r\\t\\x7f\\x01表.txt")),
+    Case("control bytes in the output's name are shown escaped", ["--output", "o\n.csv", "view.txt"],
+         {"view.txt": VIEW}, 0, JA["written"].format("o\\n.csv", 2), after={"o\n.csv": VIEW_CSV}),
     Case("item limit without --yes", ["many.txt"], {"many.txt": MANY_NAMES}, 3,
          JA["limit_cancelled"].format("many.txt"), after={"many.CSV": b""}),
     Case("item limit with --yes tells, never asks", ["--yes", "many.txt"], {"many.txt": MANY_NAMES}, 0,
@@ -125,6 +131,8 @@ USAGE_CASES = [
          P + "--output に出力ファイルの名前がありません。詳しくは --help\n", after={"view.CSV": None}),
     Case("--output= with an empty FILE", ["--output=", "view.txt"], {"view.txt": VIEW}, 2,
          P + "--output に出力ファイルの名前がありません。詳しくは --help\n", after={"view.CSV": None}),
+    Case("control bytes in an argument are shown escaped", ["--\x1b]0;x\x07"], {}, 2,
+         P + "不明なオプションです: --\\x1b]0;x\\x07。詳しくは --help\n"),
     Case("--help", ["--help", "view.txt"], {"view.txt": VIEW}, 0, stdout=HELP_JA,
          after={"view.CSV": None}),
     Case("-h", ["view.txt", "-h"], {"view.txt": VIEW}, 0, stdout=HELP_JA, after={"view.CSV": None}),
