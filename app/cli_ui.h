@@ -59,4 +59,13 @@ int report_output_exists(const std::string& output_path);
 // Tells a file error with the file it concerns; exit 4.
 int report_file_error(const FileError& error);
 
+// Makes the out-of-memory report's text, in the user's language, while there
+// is memory for it. Call after init_messages().
+void prepare_out_of_memory_report();
+
+// Tells that memory ran out, as a file error on path (the input; left out
+// when empty), the way report_file_error() tells one; exit 4. Allocates
+// nothing: the text is the one prepared, else the Japanese one.
+int report_out_of_memory(std::string_view path) noexcept;
+
 } // namespace tomrel32

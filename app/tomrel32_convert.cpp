@@ -5,6 +5,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <new>
 #include <optional>
 #include <span>
 #include <string>
@@ -124,8 +125,20 @@ int start(std::span<const char* const> arguments)
     // A reader of standard error that went away must not end the run.
     std::signal(SIGPIPE, SIG_IGN);
 #endif
-    init_messages();
-    return run(parse_cli_options(arguments));
+    CliOptions options;
+    try {
+        // Parsed first, so that a report of memory running out can name the
+        // input from here on.
+        options = parse_cli_options(arguments);
+        init_messages();
+        prepare_out_of_memory_report();
+        return run(options);
+    } catch (const std::bad_alloc&) {
+        // Wherever memory ran out, even while a message was being made, the
+        // run ends as when the conversion runs out of it: an error on the
+        // input, once it is known.
+        return report_out_of_memory(options.input);
+    }
 }
 
 } // namespace
@@ -137,18 +150,22 @@ int start(std::span<const char* const> arguments)
 int wmain(int argc, wchar_t** argv)
 {
     std::vector<std::string> texts;
-    for (int i = 1; i < argc; ++i) {
-        std::optional<std::string> text = tomrel32::ansi_argument(argv[i]);
-        if (!text) {
-            tomrel32::print_message(tomrel32::shown_argument(argv[i]),
-                                    tomrel32::tr("この名前には、Windows のコードページで表せない文字があります"));
-            return tomrel32::exit_status::file_error;
-        }
-        texts.push_back(std::move(*text));
-    }
     std::vector<const char*> arguments;
-    for (const std::string& text : texts)
-        arguments.push_back(text.c_str());
+    try {
+        for (int i = 1; i < argc; ++i) {
+            std::optional<std::string> text = tomrel32::ansi_argument(argv[i]);
+            if (!text) {
+                tomrel32::print_message(tomrel32::shown_argument(argv[i]),
+                                        tomrel32::tr("この名前には、Windows のコードページで表せない文字があります"));
+                return tomrel32::exit_status::file_error;
+            }
+            texts.push_back(std::move(*text));
+        }
+        for (const std::string& text : texts)
+            arguments.push_back(text.c_str());
+    } catch (const std::bad_alloc&) {
+        return tomrel32::report_out_of_memory({});
+    }
     return tomrel32::start(arguments);
 }
 #else
