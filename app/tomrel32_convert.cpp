@@ -2,6 +2,7 @@
 // It derives the output file as the window does and tells the outcome by its
 // exit status; messages go to standard error, help and version to standard out.
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -100,13 +101,21 @@ int report_usage_error(const CliOptions& options)
     return exit_status::usage_error;
 }
 
+// Help and version are the output asked for: when standard output refuses
+// them (a full disk, a pipe whose reader has gone), that is a file error.
+int print_asked_for(std::string_view text)
+{
+    if (print_line(stdout, text))
+        return exit_status::completed;
+    const int error = errno;
+    return report_file_error(FileError(file_error_number(error, IoDirection::write), tr("標準出力")));
+}
+
 int run(const CliOptions& options)
 {
     switch (options.action) {
-    case CliAction::show_help: print_line(stdout, locale_text(help_text())); return exit_status::completed;
-    case CliAction::show_version:
-        print_line(stdout, std::string(program_name) + " " + TOMREL32_VERSION);
-        return exit_status::completed;
+    case CliAction::show_help: return print_asked_for(locale_text(help_text()));
+    case CliAction::show_version: return print_asked_for(std::string(program_name) + " " + TOMREL32_VERSION);
     case CliAction::usage_error: return report_usage_error(options);
     case CliAction::convert: break;
     }

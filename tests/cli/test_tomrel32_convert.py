@@ -298,6 +298,31 @@ class TomRel32Convert(unittest.TestCase):
                 self.assertEqual(result.returncode, status)
                 self.assertEqual(read(os.path.join(folder, "view.CSV")), csv)
 
+    def test_help_and_version_that_cannot_be_written_are_errors(self):
+        """As the output they ask for, refused by standard output: a message,
+        and the status of a file error."""
+        for args in (["--help"], ["--version"]):
+            with self.subTest("full disk", args=args), open("/dev/full", "wb") as full:
+                result = run_binary("/", args, {"LC_ALL": "C.UTF-8"}, stdin=subprocess.DEVNULL,
+                                    stdout=full, stderr=subprocess.PIPE)
+                self.assertEqual(result.returncode, 4)
+                self.assertEqual(result.stderr.decode(), P + "標準出力: ディスクがいっぱいです.\n")
+            with self.subTest("pipe without a reader", args=args):
+                reader, writer = os.pipe()
+                os.close(reader)
+                try:
+                    result = run_binary("/", args, {"LC_ALL": "C.UTF-8"}, stdin=subprocess.DEVNULL,
+                                        stdout=writer, stderr=subprocess.PIPE)
+                finally:
+                    os.close(writer)
+                self.assertEqual(result.returncode, 4)
+                self.assertEqual(result.stderr.decode(), P + "標準出力: I/O エラー (109)\n")
+            with self.subTest("English", args=args), open("/dev/full", "wb") as full:
+                result = run_binary("/", args, {"LC_ALL": EN_LOCALE}, stdin=subprocess.DEVNULL,
+                                    stdout=full, stderr=subprocess.PIPE)
+                self.assertEqual(result.returncode, 4)
+                self.assertEqual(result.stderr.decode(), P + "standard output: Disk full.\n")
+
     def check_text(self, text, expected):
         if expected.endswith("..."):
             self.assertTrue(text.startswith(expected[:-3]), text)
