@@ -87,6 +87,7 @@ std::string usage_problem_text(const CliOptions& options)
     case UsageProblem::empty_input: return tr("入力ファイルの名前が空です");
     case UsageProblem::unknown_option: return tr("不明なオプションです: %s");
     case UsageProblem::missing_output: return tr("--output に出力ファイルの名前がありません");
+    case UsageProblem::output_twice: return tr("--output は一つだけです");
     case UsageProblem::none: break;
     }
     return {};
