@@ -31,7 +31,7 @@ def view_of_several_chunks():
     return b"".join(documents)
 
 
-def run(folder, args, fail_at):
+def run(folder, args, fail_at, later_too=False):
     """The run's status, standard output, standard error, output file (None
     when missing) and the allocator's account: allocations made (None without
     a normal exit), and whether the one numbered fail_at was among them."""
@@ -41,7 +41,8 @@ def run(folder, args, fail_at):
         if os.path.exists(path):
             os.remove(path)
     env = {**os.environ, "LC_ALL": "C.UTF-8", "LD_PRELOAD": ALLOCATOR,
-           "TOMREL32_FAIL_ALLOCATION": str(fail_at), "TOMREL32_ALLOCATION_REPORT": report}
+           "TOMREL32_FAIL_ALLOCATION": str(fail_at), "TOMREL32_FAIL_LATER_ALLOCATIONS": str(int(later_too)),
+           "TOMREL32_ALLOCATION_REPORT": report}
     result = subprocess.run([BINARY, *args], cwd=folder, env=env, capture_output=True,
                             stdin=subprocess.DEVNULL, timeout=60)
     csv = None
@@ -58,9 +59,10 @@ def run(folder, args, fail_at):
 
 
 class EveryAllocationFails(unittest.TestCase):
-    def sweep(self, args, files, named):
-        """Fails allocation 1, 2, ... until a run makes fewer allocations;
-        named: the input the out-of-memory message names, or None."""
+    def sweep(self, args, files, named, later_too=False, first=1):
+        """Fails allocation first, first + 1, ... (with later_too, each and
+        every one after it) until a run makes fewer allocations; named: the
+        input the out-of-memory message names, or None."""
         with tempfile.TemporaryDirectory() as folder:
             for name, content in files.items():
                 with open(os.path.join(folder, name), "wb") as f:
@@ -69,9 +71,9 @@ class EveryAllocationFails(unittest.TestCase):
             self.assertGreater(count or 0, 0, f"the allocator is not in place: {expected}")
             out_of_memory = OUT_OF_MEMORY.format(f"{named}: " if named else "")
             errors = 0
-            fail_at = 1
+            fail_at = first
             while True:
-                outcome, _, failed = run(folder, args, fail_at)
+                outcome, _, failed = run(folder, args, fail_at, later_too)
                 if not failed:
                     break
                 status, _, stderr, _ = outcome
@@ -90,6 +92,14 @@ class EveryAllocationFails(unittest.TestCase):
             # those of the libraries around it.
             self.assertGreater(errors, 0)
             print(f"{args}: {fail_at - 1} allocations, {errors} ended as out of memory", file=sys.stderr)
+
+    def test_memory_that_stays_gone(self):
+        """Every allocation from N on fails: the report needs none. From the
+        second: the first is the C++ library's own reserve for exceptions,
+        made before the program starts; without it no exception can be
+        thrown once memory is gone."""
+        view = b"A: 1\r\nB: x\r\n\x0c\r\n"
+        self.sweep(["--output", "out.CSV", "view.txt"], {"view.txt": view}, "view.txt", later_too=True, first=2)
 
     def test_one_document(self):
         view = b"A: 1\r\nB: x\r\n\x0c\r\n"

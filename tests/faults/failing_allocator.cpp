@@ -2,8 +2,10 @@
 // makes one of its allocations fail: every malloc-family call of the program,
 // of the C++ library (operator new) and of the C library (thread starts,
 // stdio, locales) is counted, and the one numbered TOMREL32_FAIL_ALLOCATION
-// (from 1) returns null with errno ENOMEM. Without that variable, or with 0,
-// nothing fails. When the program exits, the file named by
+// (from 1) returns null with errno ENOMEM; with TOMREL32_FAIL_LATER_ALLOCATIONS
+// set to 1, every later one fails too, as when memory stays gone. Without
+// TOMREL32_FAIL_ALLOCATION, or with 0, nothing fails. When the program exits
+// normally, the file named by
 // TOMREL32_ALLOCATION_REPORT receives "COUNT FAILED": how many allocations it
 // made and whether the chosen one was among them (1) or not (0).
 //
@@ -33,6 +35,7 @@ namespace {
 
 std::atomic<unsigned long> allocations{0};
 std::atomic<unsigned long> chosen{0}; // 0: none
+std::atomic<bool> later_too{false};
 std::atomic<bool> failed{false};
 std::atomic<bool> configured{false};
 
@@ -44,17 +47,21 @@ void configure()
         return;
     const char* number = std::getenv("TOMREL32_FAIL_ALLOCATION");
     chosen.store(number != nullptr ? std::strtoul(number, nullptr, 10) : 0);
+    const char* later = std::getenv("TOMREL32_FAIL_LATER_ALLOCATIONS");
+    later_too.store(later != nullptr && std::strcmp(later, "1") == 0);
     configured.store(true, std::memory_order_release);
 }
 
-// True when this allocation is the one to fail.
+// True when this allocation is to fail.
 bool fails()
 {
     configure();
     const unsigned long n = allocations.fetch_add(1) + 1;
-    if (n != chosen.load())
+    const unsigned long first = chosen.load();
+    if (first == 0 || n < first || (n > first && !later_too.load()))
         return false;
-    failed.store(true);
+    if (n == first)
+        failed.store(true);
     errno = ENOMEM;
     return true;
 }
