@@ -47,6 +47,9 @@ CliOptions parse_cli_options(std::span<const char* const> args)
         } else if (arg == "--yes") {
             options.yes = true;
         } else if (arg == output_option || arg.starts_with(output_option_with_value)) {
+            // Which one was meant cannot be known: neither file is written.
+            if (options.output)
+                return usage_error(UsageProblem::output_twice);
             std::string_view file;
             if (arg != output_option)
                 file = arg.substr(output_option_with_value.size());

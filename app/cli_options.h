@@ -17,6 +17,7 @@ enum class UsageProblem {
     empty_input,    // INPUT given as ""
     unknown_option, // the argument
     missing_output, // --output without FILE, or --output= with an empty one
+    output_twice,   // --output a second time
 };
 
 struct CliOptions {

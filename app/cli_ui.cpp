@@ -5,6 +5,7 @@
 
 #include "locale_text.h"
 #include "messages.h"
+#include "shown_name.h"
 
 namespace tomrel32 {
 namespace {
@@ -19,6 +20,45 @@ std::string file_error_message(const FileError& error)
     return tr(text.c_str());
 }
 
+// The out-of-memory report's text, in the locale's encoding; empty until
+// prepared.
+std::string out_of_memory_text;
+
+// A message line put together without allocating, for when memory has run
+// out: written to standard error in one piece when it fits.
+class FixedLine {
+public:
+    FixedLine() = default;
+    FixedLine(const FixedLine&) = delete;
+    FixedLine& operator=(const FixedLine&) = delete;
+    ~FixedLine() { flush(); }
+
+    void append(std::string_view bytes)
+    {
+        for (const char byte : bytes) {
+            if (size_ == sizeof bytes_)
+                flush();
+            bytes_[size_++] = byte;
+        }
+    }
+    void append_shown(std::string_view name)
+    {
+        char room[4];
+        for (const char byte : name)
+            append(shown_byte(byte, room));
+    }
+
+private:
+    void flush()
+    {
+        std::fwrite(bytes_, 1, size_, stderr);
+        size_ = 0;
+    }
+
+    char bytes_[1024];
+    std::size_t size_ = 0;
+};
+
 } // namespace
 
 void print_message(std::string_view path, std::string_view message)
@@ -26,7 +66,7 @@ void print_message(std::string_view path, std::string_view message)
     std::string line(program_name);
     line += ": ";
     if (!path.empty()) {
-        line += path;
+        line += shown_name(path);
         line += ": ";
     }
     line += locale_text(message);
@@ -69,6 +109,31 @@ int report_output_exists(const std::string& output_path)
 int report_file_error(const FileError& error)
 {
     print_message(error.path(), error_box_text(file_error_message(error)));
+    return exit_status::file_error;
+}
+
+void prepare_out_of_memory_report()
+{
+    out_of_memory_text = locale_text(error_box_text(tr(std::string(not_enough_memory_text).c_str())));
+}
+
+int report_out_of_memory(std::string_view path) noexcept
+{
+    FixedLine line;
+    line.append(program_name);
+    line.append(": ");
+    if (!path.empty()) {
+        line.append_shown(path);
+        line.append(": ");
+    }
+    if (!out_of_memory_text.empty()) {
+        line.append(out_of_memory_text);
+    } else {
+        // As error_box_text() ends it.
+        line.append(not_enough_memory_text);
+        line.append(".");
+    }
+    line.append("\n");
     return exit_status::file_error;
 }
 

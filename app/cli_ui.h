@@ -47,7 +47,7 @@ private:
 
 // Writes "tomrel32-convert: path: message" (path left out when empty) to
 // standard error; message is UTF-8 and is written in the locale's encoding,
-// path as its bytes.
+// path as its bytes with control bytes escaped (shown_name.h).
 void print_message(std::string_view path, std::string_view message);
 
 // Tells how a run that raised no file error ended; its exit status.
@@ -58,5 +58,14 @@ int report_output_exists(const std::string& output_path);
 
 // Tells a file error with the file it concerns; exit 4.
 int report_file_error(const FileError& error);
+
+// Makes the out-of-memory report's text, in the user's language, while there
+// is memory for it. Call after init_messages().
+void prepare_out_of_memory_report();
+
+// Tells that memory ran out, as a file error on path (the input; left out
+// when empty), the way report_file_error() tells one; exit 4. Allocates
+// nothing: the text is the one prepared, else the Japanese one.
+int report_out_of_memory(std::string_view path) noexcept;
 
 } // namespace tomrel32

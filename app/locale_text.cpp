@@ -93,12 +93,11 @@ std::string locale_text(std::string_view utf8)
     return Converter(descriptor).convert(utf8, converted) ? converted : std::string(utf8);
 }
 
-void print_line(std::FILE* stream, std::string_view bytes)
+bool print_line(std::FILE* stream, std::string_view bytes)
 {
-    // What a dead stream refuses is dropped: a message is never worth the run.
-    std::fwrite(bytes.data(), 1, bytes.size(), stream);
-    std::fputc('\n', stream);
-    std::fflush(stream);
+    const bool taken =
+        std::fwrite(bytes.data(), 1, bytes.size(), stream) == bytes.size() && std::fputc('\n', stream) != EOF;
+    return std::fflush(stream) == 0 && taken;
 }
 
 } // namespace tomrel32

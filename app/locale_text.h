@@ -36,8 +36,9 @@ inline std::string with_argument(std::string text, std::string_view argument)
     return text;
 }
 
-// Writes bytes and a line break to stream. A stream that cannot take them
-// (closed, a pipe without a reader) is no error: the run goes on as it would.
-void print_line(std::FILE* stream, std::string_view bytes);
+// Writes bytes and a line break to stream; false, with errno set, when the
+// stream did not take them all (a full disk, a pipe without a reader). For a
+// message that is no error: the run goes on as it would.
+bool print_line(std::FILE* stream, std::string_view bytes);
 
 } // namespace tomrel32

@@ -2,9 +2,11 @@
 // It derives the output file as the window does and tells the outcome by its
 // exit status; messages go to standard error, help and version to standard out.
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <new>
 #include <optional>
 #include <span>
 #include <string>
@@ -19,6 +21,7 @@
 #include "one_heap.h"
 #include "posix_file.h"
 #include "request_paths.h"
+#include "shown_name.h"
 #include "standard_streams.h"
 #include "u_sub1.h"
 #ifdef _WIN32
@@ -84,6 +87,7 @@ std::string usage_problem_text(const CliOptions& options)
     case UsageProblem::empty_input: return tr("入力ファイルの名前が空です");
     case UsageProblem::unknown_option: return tr("不明なオプションです: %s");
     case UsageProblem::missing_output: return tr("--output に出力ファイルの名前がありません");
+    case UsageProblem::output_twice: return tr("--output は一つだけです");
     case UsageProblem::none: break;
     }
     return {};
@@ -93,17 +97,26 @@ int report_usage_error(const CliOptions& options)
 {
     const std::string line = with_argument(tr("%s。詳しくは --help"), usage_problem_text(options));
     // The argument is inserted after the conversion: it keeps its bytes.
-    print_line(stderr, std::string(program_name) + ": " + with_argument(locale_text(line), options.argument));
+    print_line(stderr,
+               std::string(program_name) + ": " + with_argument(locale_text(line), shown_name(options.argument)));
     return exit_status::usage_error;
+}
+
+// Help and version are the output asked for: when standard output refuses
+// them (a full disk, a pipe whose reader has gone), that is a file error.
+int print_asked_for(std::string_view text)
+{
+    if (print_line(stdout, text))
+        return exit_status::completed;
+    const int error = errno;
+    return report_file_error(FileError(file_error_number(error, IoDirection::write), tr("標準出力")));
 }
 
 int run(const CliOptions& options)
 {
     switch (options.action) {
-    case CliAction::show_help: print_line(stdout, locale_text(help_text())); return exit_status::completed;
-    case CliAction::show_version:
-        print_line(stdout, std::string(program_name) + " " + TOMREL32_VERSION);
-        return exit_status::completed;
+    case CliAction::show_help: return print_asked_for(locale_text(help_text()));
+    case CliAction::show_version: return print_asked_for(std::string(program_name) + " " + TOMREL32_VERSION);
     case CliAction::usage_error: return report_usage_error(options);
     case CliAction::convert: break;
     }
@@ -122,8 +135,20 @@ int start(std::span<const char* const> arguments)
     // A reader of standard error that went away must not end the run.
     std::signal(SIGPIPE, SIG_IGN);
 #endif
-    init_messages();
-    return run(parse_cli_options(arguments));
+    CliOptions options;
+    try {
+        // Parsed first, so that a report of memory running out can name the
+        // input from here on.
+        options = parse_cli_options(arguments);
+        init_messages();
+        prepare_out_of_memory_report();
+        return run(options);
+    } catch (const std::bad_alloc&) {
+        // Wherever memory ran out, even while a message was being made, the
+        // run ends as when the conversion runs out of it: an error on the
+        // input, once it is known.
+        return report_out_of_memory(options.input);
+    }
 }
 
 } // namespace
@@ -135,18 +160,22 @@ int start(std::span<const char* const> arguments)
 int wmain(int argc, wchar_t** argv)
 {
     std::vector<std::string> texts;
-    for (int i = 1; i < argc; ++i) {
-        std::optional<std::string> text = tomrel32::ansi_argument(argv[i]);
-        if (!text) {
-            tomrel32::print_message(tomrel32::shown_argument(argv[i]),
-                                    tomrel32::tr("この名前には、Windows のコードページで表せない文字があります"));
-            return tomrel32::exit_status::file_error;
-        }
-        texts.push_back(std::move(*text));
-    }
     std::vector<const char*> arguments;
-    for (const std::string& text : texts)
-        arguments.push_back(text.c_str());
+    try {
+        for (int i = 1; i < argc; ++i) {
+            std::optional<std::string> text = tomrel32::ansi_argument(argv[i]);
+            if (!text) {
+                tomrel32::print_message(tomrel32::shown_argument(argv[i]),
+                                        tomrel32::tr("この名前には、Windows のコードページで表せない文字があります"));
+                return tomrel32::exit_status::file_error;
+            }
+            texts.push_back(std::move(*text));
+        }
+        for (const std::string& text : texts)
+            arguments.push_back(text.c_str());
+    } catch (const std::bad_alloc&) {
+        return tomrel32::report_out_of_memory({});
+    }
     return tomrel32::start(arguments);
 }
 #else

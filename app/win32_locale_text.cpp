@@ -63,24 +63,23 @@ std::string tr_plural(const char* msgid, const char*, unsigned long) { return ms
 
 std::string locale_text(std::string_view utf8) { return from_wide(to_wide(utf8, CP_UTF8), CP_ACP); }
 
-void print_line(std::FILE* stream, std::string_view bytes)
+bool print_line(std::FILE* stream, std::string_view bytes)
 {
     std::fflush(stream);
     if (const HANDLE console = console_of(stream)) {
         const std::wstring line = to_wide(bytes, CP_ACP) + L"\n";
         DWORD written = 0;
-        ::WriteConsoleW(console, line.data(), static_cast<DWORD>(line.size()), &written, nullptr);
-        return;
+        return ::WriteConsoleW(console, line.data(), static_cast<DWORD>(line.size()), &written, nullptr) &&
+               written == line.size();
     }
     // Without a console of its own the program writes the ANSI code page.
     const UINT console_page = ::GetConsoleOutputCP();
     const std::string line = console_page == 0 || console_page == ::GetACP()
                                  ? std::string(bytes)
                                  : from_wide(to_wide(bytes, CP_ACP), console_page);
-    // What a dead stream refuses is dropped: a message is never worth the run.
-    std::fwrite(line.data(), 1, line.size(), stream);
-    std::fputc('\n', stream);
-    std::fflush(stream);
+    const bool taken =
+        std::fwrite(line.data(), 1, line.size(), stream) == line.size() && std::fputc('\n', stream) != EOF;
+    return std::fflush(stream) == 0 && taken;
 }
 
 } // namespace tomrel32

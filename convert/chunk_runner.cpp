@@ -5,8 +5,6 @@
 #include <chrono>
 #include <cstring>
 #include <deque>
-#include <new>
-#include <system_error>
 
 namespace tomrel32 {
 
@@ -126,6 +124,20 @@ struct ChunkRunner::Slot {
     std::deque<Piece> pieces;
     bool lent_unwritten = false; // a lent piece is waiting to be written
     std::exception_ptr error;
+
+    // Holds next_chunk as a new slot would, keeping its room: a worker takes
+    // its chunk outside the handler that hands a failure on, so nothing here
+    // may allocate (a new deque would).
+    void reuse_for(std::size_t next_chunk)
+    {
+        chunk = next_chunk;
+        done = false;
+        exists = true;
+        report = ChunkReport{};
+        pieces.clear();
+        lent_unwritten = false;
+        error = nullptr;
+    }
 };
 
 // A chunk's output, handed to the run's thread a piece at a time.
@@ -162,17 +174,22 @@ ChunkRunner::ChunkRunner(RandomAccessSource& input, ChunkPlan plan, ChunkWork& w
     : input_(input), chunk_size_(std::max<std::size_t>(plan.chunk_size, 1)), work_(work)
 {
     const unsigned count = worker_count(plan);
+    // Everything is in place before the first worker starts: from then on a
+    // failure here would leave a worker running while the runner unwinds.
     for (unsigned i = 0; i < count; ++i)
         workers_.push_back(std::make_unique<Worker>(*this, read_buffer_size));
     for (std::size_t i = 0; i < window(count); ++i)
         slots_.push_back(std::make_unique<Slot>());
-    try {
-        for (unsigned i = 0; i < count; ++i)
+    threads_.reserve(count);
+    for (unsigned i = 0; i < count; ++i) {
+        try {
             threads_.emplace_back(&ChunkRunner::work, this, i);
-    } catch (const std::system_error&) {
-        // Fewer workers do the same work, only slower.
-        if (threads_.empty())
-            throw std::bad_alloc();
+        } catch (...) {
+            // Fewer workers do the same work, only slower.
+            if (threads_.empty())
+                throw;
+            break;
+        }
     }
 }
 
@@ -201,9 +218,7 @@ bool ChunkRunner::take_chunk(std::size_t& chunk)
         return false;
     chunk = next_chunk_++;
     // Its slot's last chunk was handed on before the turn passed it.
-    Slot& s = slot(chunk);
-    s = Slot{};
-    s.chunk = chunk;
+    slot(chunk).reuse_for(chunk);
     return true;
 }
 
@@ -283,8 +298,9 @@ void ChunkRunner::deliver(std::size_t chunk, const char* data, std::size_t size)
     }
     std::unique_lock lock(mutex_);
     Slot& s = slot(chunk);
-    waiting_bytes_ += piece.copy.size();
+    const std::size_t copied = piece.copy.size();
     s.pieces.push_back(std::move(piece));
+    waiting_bytes_ += copied;
     s.lent_unwritten = lent;
     output_ready_.notify_one();
     workers_wake_.wait(lock, [&] {

@@ -74,8 +74,9 @@ inline std::uint64_t boundary_from_start(const ChunkReport& report)
 
 class ChunkRunner {
 public:
-    // Starts the workers, each with a line reader of read_buffer_size;
-    // raises std::bad_alloc when not even one can start.
+    // Starts the workers, each with a line reader of read_buffer_size; when
+    // not even one can start, raises what stopped it (std::bad_alloc, or
+    // std::system_error from the thread's start).
     ChunkRunner(RandomAccessSource& input, ChunkPlan plan, ChunkWork& work, std::size_t read_buffer_size);
     // Stops the workers wherever they are and waits for them.
     ~ChunkRunner();

@@ -26,7 +26,7 @@ std::string file_error_text(int number)
     case path_not_found: return "不正なファイル名です";
     case too_many_open_files: return "オープンしたファイルが多すぎます";
     case access_denied: return "ファイルへのアクセスが拒否されました";
-    case not_enough_memory: return "メモリが足りません";
+    case not_enough_memory: return std::string(not_enough_memory_text);
     case read_past_end: return "ファイルの末尾以降を読み込みました";
     case disk_full:
     case handle_disk_full:
@@ -79,6 +79,16 @@ int file_error_number(int posix_errno, IoDirection direction)
     case ENOLCK: return sharing_buffer_exceeded;
     default: return general_failure;
     }
+}
+
+int thread_error_number(int posix_errno)
+{
+    // glibc tells of a stack or thread data it cannot allocate with EAGAIN,
+    // as of the limit on threads; Windows fails both with "not enough
+    // memory". Anything else is the system's complaint, as when reading.
+    if (posix_errno == EAGAIN || posix_errno == ENOMEM)
+        return not_enough_memory;
+    return file_error_number(posix_errno, IoDirection::read);
 }
 
 std::string error_box_text(std::string_view message)

@@ -56,6 +56,9 @@ private:
 // The text of every number without a text of its own; %d stands for the number.
 inline constexpr std::string_view generic_file_error_format = "I/O エラー (%d)";
 
+// The text of not_enough_memory: kept where showing it must need no memory.
+inline constexpr std::string_view not_enough_memory_text = "メモリが足りません";
+
 // format with its first "%d" replaced by number in decimal.
 std::string with_error_number(std::string_view format, int number);
 
@@ -65,6 +68,10 @@ std::string file_error_text(int number);
 
 // The error number the user is shown for a POSIX errno.
 int file_error_number(int posix_errno, IoDirection direction);
+
+// The error number the user is shown for a worker thread that could not
+// start, from its POSIX errno.
+int thread_error_number(int posix_errno);
 
 // The error box's text: the message, with "." appended when its last byte
 // sorts after "." (as every Japanese character's does).

@@ -1,6 +1,7 @@
 #include "u_sub1.h"
 
 #include <new>
+#include <system_error>
 
 #include "file_error.h"
 #include "posix_file.h"
@@ -25,6 +26,9 @@ ConversionResult convert_file(const std::string& input_path, const std::string& 
     } catch (const std::bad_alloc&) {
         // Both files are closed by now, and the room that ran out given back.
         throw FileError(not_enough_memory, input_path);
+    } catch (const std::system_error& error) {
+        // Only a worker thread that could not start raises it.
+        throw FileError(thread_error_number(error.code().value()), input_path);
     }
 }
 

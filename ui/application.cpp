@@ -1,5 +1,6 @@
 #include "application.h"
 
+#include "file_error.h"
 #include "help_window.h"
 #include "japanese_fonts.h"
 #include "message_boxes.h"
@@ -8,6 +9,7 @@
 #include <QLocale>
 
 #include <clocale>
+#include <new>
 
 namespace tomrel32 {
 namespace {
@@ -18,6 +20,9 @@ QString exception_message(const std::exception_ptr& error)
 {
     try {
         std::rethrow_exception(error);
+    } catch (const std::bad_alloc&) {
+        // Its own text is the library's, not the user's.
+        return QString::fromUtf8(not_enough_memory_text.data(), static_cast<qsizetype>(not_enough_memory_text.size()));
     } catch (const std::exception& e) {
         return QString::fromUtf8(e.what());
     } catch (...) {

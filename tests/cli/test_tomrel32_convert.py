@@ -107,6 +107,12 @@ CONVERSION_CASES = [
          P + "dir.txt: ファイルへのアクセスが拒否されました.\n", after={"dir.CSV": None}),
     Case("output that cannot be written", ["--yes", "--output", "/dev/full", "view.txt"],
          {"view.txt": VIEW}, 4, P + "/dev/full: ディスクがいっぱいです.\n"),
+    # Control bytes in a name never break the line or reach the terminal;
+    # Japanese stays readable.
+    Case("control bytes in a name are shown escaped", ["a\nb\x1b[2J\r\t\x7f\x01表.txt"], {}, 4,
+         JA["not_found"].format("a\\nb\\x1b[2J\\r\\t\\x7f\\x01表.txt")),
+    Case("control bytes in the output's name are shown escaped", ["--output", "o\n.csv", "view.txt"],
+         {"view.txt": VIEW}, 0, JA["written"].format("o\\n.csv", 2), after={"o\n.csv": VIEW_CSV}),
     Case("item limit without --yes", ["many.txt"], {"many.txt": MANY_NAMES}, 3,
          JA["limit_cancelled"].format("many.txt"), after={"many.CSV": b""}),
     Case("item limit with --yes tells, never asks", ["--yes", "many.txt"], {"many.txt": MANY_NAMES}, 0,
@@ -125,6 +131,13 @@ USAGE_CASES = [
          P + "--output に出力ファイルの名前がありません。詳しくは --help\n", after={"view.CSV": None}),
     Case("--output= with an empty FILE", ["--output=", "view.txt"], {"view.txt": VIEW}, 2,
          P + "--output に出力ファイルの名前がありません。詳しくは --help\n", after={"view.CSV": None}),
+    Case("--output twice", ["--output", "a.csv", "--output=b.csv", "view.txt"], {"view.txt": VIEW}, 2,
+         P + "--output は一つだけです。詳しくは --help\n",
+         after={"a.csv": None, "b.csv": None, "view.CSV": None}),
+    Case("--output twice, naming one file", ["--output", "a.csv", "view.txt", "--output", "a.csv"],
+         {"view.txt": VIEW}, 2, P + "--output は一つだけです。詳しくは --help\n", after={"a.csv": None}),
+    Case("control bytes in an argument are shown escaped", ["--\x1b]0;x\x07"], {}, 2,
+         P + "不明なオプションです: --\\x1b]0;x\\x07。詳しくは --help\n"),
     Case("--help", ["--help", "view.txt"], {"view.txt": VIEW}, 0, stdout=HELP_JA,
          after={"view.CSV": None}),
     Case("-h", ["view.txt", "-h"], {"view.txt": VIEW}, 0, stdout=HELP_JA, after={"view.CSV": None}),
@@ -289,6 +302,31 @@ class TomRel32Convert(unittest.TestCase):
                     os.close(writer)
                 self.assertEqual(result.returncode, status)
                 self.assertEqual(read(os.path.join(folder, "view.CSV")), csv)
+
+    def test_help_and_version_that_cannot_be_written_are_errors(self):
+        """As the output they ask for, refused by standard output: a message,
+        and the status of a file error."""
+        for args in (["--help"], ["--version"]):
+            with self.subTest("full disk", args=args), open("/dev/full", "wb") as full:
+                result = run_binary("/", args, {"LC_ALL": "C.UTF-8"}, stdin=subprocess.DEVNULL,
+                                    stdout=full, stderr=subprocess.PIPE)
+                self.assertEqual(result.returncode, 4)
+                self.assertEqual(result.stderr.decode(), P + "標準出力: ディスクがいっぱいです.\n")
+            with self.subTest("pipe without a reader", args=args):
+                reader, writer = os.pipe()
+                os.close(reader)
+                try:
+                    result = run_binary("/", args, {"LC_ALL": "C.UTF-8"}, stdin=subprocess.DEVNULL,
+                                        stdout=writer, stderr=subprocess.PIPE)
+                finally:
+                    os.close(writer)
+                self.assertEqual(result.returncode, 4)
+                self.assertEqual(result.stderr.decode(), P + "標準出力: I/O エラー (109)\n")
+            with self.subTest("English", args=args), open("/dev/full", "wb") as full:
+                result = run_binary("/", args, {"LC_ALL": EN_LOCALE}, stdin=subprocess.DEVNULL,
+                                    stdout=full, stderr=subprocess.PIPE)
+                self.assertEqual(result.returncode, 4)
+                self.assertEqual(result.stderr.decode(), P + "standard output: Disk full.\n")
 
     def check_text(self, text, expected):
         if expected.endswith("..."):

@@ -281,6 +281,14 @@ TEST(FileErrorNumbers, MapEveryErrnoToANumberWhoseTextFits)
     }
 }
 
+TEST(FileErrorNumbers, AThreadThatCannotStartLacksMemoryUnlessTheSystemSaysOtherwise)
+{
+    EXPECT_EQ(thread_error_number(EAGAIN), not_enough_memory);
+    EXPECT_EQ(thread_error_number(ENOMEM), not_enough_memory);
+    EXPECT_EQ(thread_error_number(EPERM), access_denied);
+    EXPECT_EQ(thread_error_number(EINVAL), general_failure);
+}
+
 TEST(ErrorBoxText, AppendsAFullStopOnlyAfterBytesAboveIt)
 {
     EXPECT_EQ(error_box_text("不正なファイル名です"), "不正なファイル名です.");

@@ -14,6 +14,7 @@
 #include <QStyleFactory>
 #include <QWidget>
 
+#include <new>
 #include <stdexcept>
 
 namespace {
@@ -214,6 +215,7 @@ private slots:
         QTest::addColumn<QString>("shown_text");
         QTest::newRow("file error 2") << "2" << "ファイルが見つかりません.";
         QTest::newRow("file error 32, after a parenthesis no full stop") << "32" << "I/O エラー (32)";
+        QTest::newRow("out of memory") << "memory" << "メモリが足りません.";
         QTest::newRow("other std::exception") << "runtime" << "想定外.";
         QTest::newRow("not a std::exception") << "int" << "不明なエラーが発生しました.";
     }
@@ -223,7 +225,9 @@ private slots:
         QFETCH(QString, shown_text);
         BoxScript script;
         std::unique_ptr<QObject> thrower;
-        if (error == "runtime")
+        if (error == "memory")
+            thrower = std::make_unique<ThrowingObject<std::bad_alloc>>(std::bad_alloc());
+        else if (error == "runtime")
             thrower = std::make_unique<ThrowingObject<std::runtime_error>>(std::runtime_error("想定外"));
         else if (error == "int")
             thrower = std::make_unique<ThrowingObject<int>>(7);
