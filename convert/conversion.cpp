@@ -234,11 +234,11 @@ public:
     bool run(unsigned worker, LineReader& lines, ByteSink& output, ChunkReport& report) override
     {
         Worker& w = workers_[worker];
-        // A worker's output stays the same object from chunk to chunk.
         if (!w.csv) {
             w.values = std::make_unique<DocumentValues>(items_.size(), decimal_separator_);
-            w.csv = std::make_unique<CsvWriter>(output, write_buffer_size_);
+            w.csv = std::make_unique<CsvWriter>(w.chunk_output, write_buffer_size_);
         }
+        const ChunkOutput::Lent lent(w.chunk_output, output);
         lines.set_gathering(Gathering::item_line_or_separator);
         write_records(lines, items_, *w.values, *w.csv, report.records);
         w.csv->flush();
@@ -246,7 +246,29 @@ public:
     }
 
 private:
+    // Where a worker's CSV writer writes: the output of the chunk it runs,
+    // lent for that run only, so the writer, which lives from chunk to
+    // chunk, holds no reference to the runner's sinks.
+    class ChunkOutput final : public ByteSink {
+    public:
+        class Lent {
+        public:
+            Lent(ChunkOutput& to, ByteSink& output) : to_(to) { to_.output_ = &output; }
+            ~Lent() { to_.output_ = nullptr; }
+            Lent(const Lent&) = delete;
+            Lent& operator=(const Lent&) = delete;
+
+        private:
+            ChunkOutput& to_;
+        };
+        void write(const char* data, std::size_t size) override { output_->write(data, size); }
+
+    private:
+        ByteSink* output_ = nullptr;
+    };
+
     struct Worker {
+        ChunkOutput chunk_output;
         std::unique_ptr<DocumentValues> values;
         std::unique_ptr<CsvWriter> csv;
     };
