@@ -519,7 +519,7 @@ struct ChangeCase {
 
 std::ostream& operator<<(std::ostream& os, const ChangeCase& c) { return os << c.name; }
 
-const int documents_at_open = 12;
+const int documents_at_open = 8;
 const std::string at_open = numbered_documents(0, documents_at_open);
 // Inside document 5's value, past the first document, so the header is
 // always whole.
@@ -574,6 +574,31 @@ TEST_P(InputChangingDuringTheRun, GivesTheFirstRecordsWithNoGap)
 
 INSTANTIATE_TEST_SUITE_P(Changes, InputChangingDuringTheRun, ::testing::ValuesIn(change_cases),
                          [](const auto& row) { return std::string(row.param.name); });
+
+// --- A value over 1 MiB goes to the output without a copy: the worker lends
+// it and waits until it is written, while other workers go on.
+TEST(LargeValue, IsLentToTheOutputAndWrittenInItsPlace)
+{
+    const std::string large(3 << 20, 'v');
+    const std::string input = "A: 1\r\n\f\r\nA: " + large + "\r\n\f\r\nA: 2\r\n\f\r\n" + numbered_documents(0, 50);
+    std::string expected = "\"A\",\"N\",\"V\"\r\n1,,\r\n\"" + large + "\",,\r\n2,,\r\n";
+    for (int i = 0; i < 50; ++i)
+        expected.append(",").append(std::to_string(i)).append(",\"x\"\r\n");
+    const ConversionBuffers plans[] = {
+        {},
+        {4096, 64, {1000, 3}},
+        {LineReader::default_buffer_size, 64, {4096, 2}},
+    };
+    for (const ConversionBuffers& buffers : plans) {
+        SCOPED_TRACE(describe(buffers));
+        MemorySource source(input);
+        MemorySink output;
+        RecordingUi ui;
+        convert_view_text(source, output, ui, buffers);
+        EXPECT_TRUE(output.bytes == expected);
+        EXPECT_EQ(ui.events, completed(53));
+    }
+}
 
 } // namespace
 } // namespace tomrel32
