@@ -38,8 +38,9 @@ protected:
 // there: the input was cut.
 class InputCursor final : public ByteSource {
 public:
-    // stopping, when given, is looked at before every read; limits, when
-    // given, extends the limits that are not final.
+    // stopping, when given, is looked at before every read; limits extends
+    // the limits that are not final, and only a cursor given it may start
+    // with one.
     explicit InputCursor(RandomAccessSource& input, const std::atomic<bool>* stopping = nullptr,
                          ReadLimits* limits = nullptr)
         : input_(input), stopping_(stopping), limits_(limits)
