@@ -44,7 +44,11 @@ std::optional<std::uint64_t> ChunkEdges::start_of(std::size_t chunk)
 
 void ChunkEdges::forget_before(std::size_t chunk)
 {
-    std::lock_guard lock(mutex_);
+    // The run's thread calls this; it must not wait for a long walk, or the
+    // window would go unpainted. What stays is forgotten at a later turn.
+    std::unique_lock lock(mutex_, std::try_to_lock);
+    if (!lock)
+        return;
     while (first_kept_ < chunk && !found_.empty()) {
         found_.pop_front();
         ++first_kept_;

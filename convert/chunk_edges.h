@@ -39,7 +39,8 @@ public:
     // first. A read error raised while finding is raised again for every
     // edge not found yet.
     std::optional<std::uint64_t> start_of(std::size_t chunk);
-    // No chunk before chunk needs its edge any more.
+    // No chunk before chunk needs its edge any more; forgets them unless a
+    // search is under way, and never waits.
     void forget_before(std::size_t chunk);
 
 private:
