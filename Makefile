@@ -3,9 +3,10 @@
 #             command line and their tests again under ASan and UBSan (with
 #             bounded libFuzzer runs where clang is installed), and once more
 #             with the portable byte searches, the copy that processors
-#             without SSE2 or bit-count instructions run; the conversion
-#             tests under ThreadSanitizer (runs split their input over
-#             worker threads); last, the core,
+#             without SSE2 or bit-count instructions run; the tests that
+#             run conversions (the fault and growing-input tests too)
+#             under ThreadSanitizer, as runs split their input over worker
+#             threads; last, the core,
 #             the command line and their tests built for Windows and run
 #             under wine
 # make package — the release build packed as a Debian package
@@ -59,8 +60,15 @@ $(THREAD_DIR)/CMakeCache.txt: Makefile | deps
 	cmake -S . -B $(THREAD_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTOMREL32_BUILD_GUI=OFF -DTOMREL32_PORTABLE=ON \
 	  -DCMAKE_CXX_FLAGS="-fsanitize=thread" -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=thread" $(CHECKED)
 
+# What ThreadSanitizer runs: every test that runs a conversion, and the
+# command line on an input that grows during the run. The units that run on
+# one thread alone gain nothing from it and take long under it.
+THREAD_TESTS := tests/test_conversion tests/test_line_reader tests/test_file_layer tests/faults/test_faults
+THREAD_CLI_TEST := tests/cli/test_tomrel32_convert.py $(THREAD_DIR)/app/tomrel32-convert \
+  $(THREAD_DIR)/tests/cli/locales -k input_appended_to
 threads: deps $(THREAD_DIR)/CMakeCache.txt
-	cmake --build $(THREAD_DIR) -j $(JOBS) --target test_conversion
+	cmake --build $(THREAD_DIR) -j $(JOBS) \
+	  --target $(notdir $(THREAD_TESTS)) tomrel32-convert cli_test_locales
 
 # Building needs wine as well (test discovery runs the programs), so the
 # script builds and tests in one wine session.
@@ -71,7 +79,10 @@ test: build sanitized portable threads
 	cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen $(CTEST)
 	cd $(ASAN_DIR) && $(CTEST)
 	cd $(PORTABLE_DIR) && $(CTEST)
-	TSAN_OPTIONS=halt_on_error=1 $(THREAD_DIR)/tests/test_conversion --gtest_brief=1
+	for test in $(THREAD_TESTS); do \
+	  LC_ALL=C.UTF-8 TSAN_OPTIONS=halt_on_error=1 $(THREAD_DIR)/$$test --gtest_brief=1 || exit 1; \
+	done
+	TSAN_OPTIONS=halt_on_error=1 python3 $(THREAD_CLI_TEST)
 	scripts/windows-test.sh $(WINDOWS_DIR) $(CHECKED)
 
 run: build

@@ -8,10 +8,14 @@
 namespace tomrel32 {
 
 // The converter's input: a file read at any offset, by several threads at
-// once, so that chunks of it are converted side by side.
+// once, so that chunks of it are converted side by side. Another program may
+// append to it or cut it while a run reads it.
 class RandomAccessSource {
 public:
     virtual ~RandomAccessSource() = default;
+    // The input's size when it was opened: a run reads no byte past it, so
+    // what is appended later is not part of the run.
+    virtual std::uint64_t size() const = 0;
     // Reads up to capacity bytes from offset into buffer; 0 only at or past
     // the end of the input. Safe to call from several threads at once.
     virtual std::size_t read_at(std::uint64_t offset, char* buffer, std::size_t capacity) = 0;

@@ -3,17 +3,12 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <cstring>
 #include <deque>
+#include <optional>
 
 namespace tomrel32 {
 
 namespace {
-
-using line_bytes::cr;
-using line_bytes::ctrl_z;
-using line_bytes::form_feed;
-using line_bytes::lf;
 
 // The run's thread looks up at least this often, so the window stays painted
 // while a chunk takes long.
@@ -28,81 +23,15 @@ constexpr std::size_t max_pieces_at_turn = 2;
 // Larger pieces (a large value, written from its own room) are not copied:
 // the worker waits until the run's thread has written them.
 constexpr std::size_t largest_copied_piece = std::size_t{1} << 20;
-// Looking for a chunk's start and for the end of a line reads this much at a
-// time.
+// Looking for the chunk edges reads this much at a time.
 constexpr std::size_t scan_piece = std::size_t{64} << 10;
-// A chunk's reads stop this far past its nominal range at first: its last
-// document usually ends there.
-constexpr std::size_t read_past_range = std::size_t{4} << 10;
 constexpr unsigned max_workers = 8;
 
-enum class Found { at, nowhere, past_end };
-
-// Whether the byte at k of bytes begins a line by the line rules
-// (line_reader.h): it follows a CR, or the LF of a CR LF. The two bytes
-// before k are bytes[k-2] and bytes[k-1].
-bool begins_line(const char* bytes, std::size_t k)
+// The last chunk whose nominal range holds a byte of the input; chunk 0 for
+// an empty one.
+std::size_t last_nominal_chunk(std::uint64_t input_end, std::size_t chunk_size)
 {
-    return (k >= 1 && bytes[k - 1] == cr) || (k >= 2 && bytes[k - 1] == lf && bytes[k - 2] == cr);
-}
-
-// The offset of the first separator line that starts in [from, to), looked
-// for in bytes, which it reuses.
-Found find_separator_start(RandomAccessSource& input, std::uint64_t from, std::uint64_t to, std::vector<char>& bytes,
-                           std::uint64_t& at)
-{
-    // Two bytes before each position tell whether a line begins there.
-    constexpr std::size_t look_back = 2;
-    std::uint64_t origin = from >= look_back ? from - look_back : 0;
-    for (bool first = true; origin < to; first = false) {
-        const std::size_t wanted = static_cast<std::size_t>(std::min<std::uint64_t>(bytes.size(), to - origin));
-        const std::size_t n = input.read_at(origin, bytes.data(), wanted);
-        if (first && origin + n <= from)
-            return Found::past_end;
-        for (std::size_t k = static_cast<std::size_t>(std::max(origin, from) - origin); k < n; ++k) {
-            const void* hit = std::memchr(bytes.data() + k, form_feed, n - k);
-            if (hit == nullptr)
-                break;
-            k = static_cast<std::size_t>(static_cast<const char*>(hit) - bytes.data());
-            if (begins_line(bytes.data(), k)) {
-                at = origin + k;
-                return Found::at;
-            }
-        }
-        // Ended: the input, or the range (bytes then holds all of it).
-        if (n < wanted || origin + n >= to)
-            return Found::nowhere;
-        origin += n - look_back;
-    }
-    return Found::nowhere;
-}
-
-// The offset of the line after the one that goes through offset: past its
-// CR, and an LF directly after it. Where the input ends first (its last byte,
-// or a Ctrl-Z in that line), that end: no line follows.
-std::uint64_t next_line_start(RandomAccessSource& input, std::uint64_t offset, std::vector<char>& bytes)
-{
-    for (;;) {
-        const std::size_t n = input.read_at(offset, bytes.data(), bytes.size());
-        if (n == 0)
-            return offset;
-        const char* const first = bytes.data();
-        const auto* const z = static_cast<const char*>(std::memchr(first, ctrl_z, n));
-        const std::size_t searched = z != nullptr ? static_cast<std::size_t>(z - first) : n;
-        if (const void* hit = std::memchr(first, cr, searched)) {
-            const std::size_t k = static_cast<std::size_t>(static_cast<const char*>(hit) - first);
-            const std::uint64_t after_cr = offset + k + 1;
-            char next = 0;
-            if (k + 1 < n)
-                next = bytes[k + 1];
-            else if (input.read_at(after_cr, &next, 1) == 0)
-                return after_cr;
-            return next == lf ? after_cr + 1 : after_cr;
-        }
-        if (z != nullptr)
-            return offset + searched;
-        offset += n;
-    }
+    return input_end == 0 ? 0 : static_cast<std::size_t>((input_end - 1) / chunk_size);
 }
 
 } // namespace
@@ -119,7 +48,7 @@ struct ChunkRunner::Piece {
 struct ChunkRunner::Slot {
     std::size_t chunk = SIZE_MAX; // the chunk it holds
     bool done = false;
-    bool exists = true; // false: no separator line starts in the nominal range
+    bool exists = true; // false: no chunk begins in the nominal range
     ChunkReport report;
     std::deque<Piece> pieces;
     bool lent_unwritten = false; // a lent piece is waiting to be written
@@ -154,13 +83,12 @@ private:
 
 struct ChunkRunner::Worker {
     Worker(ChunkRunner& runner, std::size_t read_buffer_size)
-        : cursor(runner.input_, &runner.stopping_), lines(cursor, read_buffer_size), output(runner), scan(scan_piece)
+        : cursor(runner.input_, &runner.stopping_, &runner), lines(cursor, read_buffer_size), output(runner)
     {
     }
     InputCursor cursor;
     LineReader lines;
     Output output;
-    std::vector<char> scan; // looking for the chunk's start
 };
 
 unsigned ChunkRunner::worker_count(const ChunkPlan& plan)
@@ -171,7 +99,12 @@ unsigned ChunkRunner::worker_count(const ChunkPlan& plan)
 }
 
 ChunkRunner::ChunkRunner(RandomAccessSource& input, ChunkPlan plan, ChunkWork& work, std::size_t read_buffer_size)
-    : input_(input), chunk_size_(std::max<std::size_t>(plan.chunk_size, 1)), work_(work)
+    : input_(input),
+      input_end_(input.size()),
+      chunk_size_(std::max<std::size_t>(plan.chunk_size, 1)),
+      work_(work),
+      edges_(input, input_end_, chunk_size_, std::min(read_buffer_size, scan_piece), &stopping_),
+      last_chunk_(last_nominal_chunk(input_end_, chunk_size_))
 {
     const unsigned count = worker_count(plan);
     // Everything is in place before the first worker starts: from then on a
@@ -243,21 +176,42 @@ void ChunkRunner::work(unsigned worker)
 
 bool ChunkRunner::run_chunk(unsigned worker, std::size_t chunk, Worker& w, ChunkReport& report)
 {
-    const std::uint64_t nominal = std::uint64_t{chunk} * chunk_size_;
-    report.boundary = nominal + chunk_size_;
+    std::uint64_t start = 0;
     if (chunk > 0) {
-        std::uint64_t separator = 0;
-        switch (find_separator_start(input_, nominal, report.boundary, w.scan, separator)) {
-        case Found::nowhere: return false;
-        case Found::past_end: report.end = ChunkEnd::input_ended; return true;
-        case Found::at: report.start = next_line_start(input_, separator, w.scan); break;
-        }
+        const std::optional<std::uint64_t> edge = edges_.start_of(chunk);
+        if (!edge)
+            return false;
+        start = *edge;
     }
-    w.cursor.start_at(report.start, std::max(report.start, report.boundary) + read_past_range);
+    w.cursor.start_at(start, limit_before(chunk + 1));
     w.lines.restart();
     w.output.begin(chunk);
-    work_.run(worker, w.lines, w.output, report);
+    const bool read_all = work_.run(worker, w.lines, w.output, report);
+    report.end = read_all ? where_lines_ended(w) : ChunkEnd::stopped;
     return true;
+}
+
+ChunkEnd ChunkRunner::where_lines_ended(const Worker& w) const
+{
+    // Short of the limit, a Ctrl-Z or a cut ended the input.
+    const ReadLimit limit = w.cursor.limit();
+    const bool reached = limit.final && w.cursor.start() + w.lines.end_offset() == limit.end;
+    return reached && limit.end < input_end_ ? ChunkEnd::at_boundary : ChunkEnd::input_ended;
+}
+
+ReadLimit ChunkRunner::limit_before(std::size_t chunk) const
+{
+    const std::uint64_t nominal = std::uint64_t{chunk} * chunk_size_;
+    return nominal < input_end_ ? ReadLimit{nominal, false} : ReadLimit{input_end_, true};
+}
+
+ReadLimit ChunkRunner::after(const ReadLimit& reached)
+{
+    // A limit that is not final is where a nominal range begins.
+    const std::size_t chunk = static_cast<std::size_t>(reached.end / chunk_size_);
+    if (const std::optional<std::uint64_t> edge = edges_.start_of(chunk))
+        return ReadLimit{*edge, true};
+    return limit_before(chunk + 1);
 }
 
 void ChunkRunner::finish_chunk(std::size_t chunk, bool exists, ChunkReport report, std::exception_ptr error)
@@ -270,8 +224,9 @@ void ChunkRunner::finish_chunk(std::size_t chunk, bool exists, ChunkReport repor
         s.exists = exists;
         s.report = std::move(report);
         s.error = error;
-        // Nothing past a chunk that ended the input, or failed, is needed.
-        last = error || (exists && s.report.end == ChunkEnd::input_ended);
+        // Nothing past a chunk that ended the input, stopped or failed is
+        // needed.
+        last = error || (exists && s.report.end != ChunkEnd::at_boundary);
         if (last)
             last_chunk_ = std::min(last_chunk_, chunk);
     }
@@ -319,6 +274,11 @@ bool ChunkRunner::next_report(ByteSink& sink, ConvUi& ui, ChunkReport& report)
     for (;;) {
         ui.keep_painted();
         std::unique_lock lock(mutex_);
+        // Chunks that begin where the one before ends always end with one
+        // that ends the input; should one not, the pass ends rather than
+        // waiting for a chunk no worker takes.
+        if (turn_ > last_chunk_)
+            return false;
         Slot& s = slot(turn_);
         const auto ready = [&] { return s.chunk == turn_ && (!s.pieces.empty() || s.done); };
         if (!output_ready_.wait_for(lock, paint_interval, ready))
@@ -341,12 +301,15 @@ bool ChunkRunner::next_report(ByteSink& sink, ConvUi& ui, ChunkReport& report)
         }
         if (s.error)
             std::rethrow_exception(s.error);
-        ++turn_;
-        workers_wake_.notify_all();
-        if (s.exists) {
+        const bool exists = s.exists;
+        if (exists)
             report = std::move(s.report);
+        ++turn_;
+        lock.unlock();
+        workers_wake_.notify_all();
+        edges_.forget_before(turn_);
+        if (exists)
             return true;
-        }
     }
 }
 

@@ -2,14 +2,12 @@
 // Runs a pass over the input in chunks, side by side on worker threads, and
 // hands what the chunks give to the run's thread in input order.
 //
-// Chunk j is looked for in the chunk_size bytes from j * chunk_size on (its
-// nominal range). Its lines begin after the first separator line that
-// starts in that range, and run through the first separator line that
-// starts at or after the next nominal range: a chunk holds whole documents,
-// and chunks side by side cover every line once. A nominal range in which
-// no separator line starts gives no chunk: the chunk before runs on through
-// it. Which lines belong to which chunk depends on the bytes alone, so each
-// worker finds its chunk's start itself, while the others work.
+// A pass reads the input up to its size at open. It is split at the chunk
+// edges (chunk_edges.h): chunk j holds the bytes from where it begins to
+// where the next chunk begins, or to the end, so the chunks hold whole
+// documents and cover the input once. A worker learns where its chunk ends
+// only when its reads get to the next nominal range: the edge is found then,
+// once, unless the next chunk's worker found it first.
 
 #include <atomic>
 #include <condition_variable>
@@ -24,6 +22,7 @@
 #include <vector>
 
 #include "byte_stream.h"
+#include "chunk_edges.h"
 #include "conv_ui.h"
 #include "input_cursor.h"
 #include "line_reader.h"
@@ -40,39 +39,30 @@ struct ChunkPlan {
 
 // How a chunk's lines ended.
 enum class ChunkEnd {
-    at_boundary, // a separator line at or past the next nominal range
-    input_ended, // the end of the input or a Ctrl-Z: no chunk follows
-    table_full,  // pass 1: a name more than the chunk's own table holds
+    at_boundary, // where the next chunk begins
+    input_ended, // the end of the input, a Ctrl-Z or a cut: no chunk follows
+    stopped,     // the work stopped before its last line (pass 1: a name more
+                 // than the chunk's own table holds)
 };
 
 // What a chunk gave, beyond its output.
 struct ChunkReport {
-    std::uint64_t start = 0; // the offset of its first line
-    // Where its lines stop: at the first separator line that starts at or
-    // after this offset.
-    std::uint64_t boundary = 0;
     ChunkEnd end = ChunkEnd::input_ended;
     std::string names;        // pass 1: its names in order of first appearance, as pass 1 keeps them
     std::int64_t records = 0; // pass 2: records written
 };
 
-// What a pass does with one chunk, on a worker thread. lines is positioned at
-// the chunk's first line; offsets are counted from there. output takes the
-// chunk's bytes for the output file; they reach it in input order.
+// What a pass does with one chunk, on a worker thread. lines gives the
+// chunk's lines and ends where the chunk ends; output takes the chunk's bytes
+// for the output file; they reach it in input order. Returns false when it
+// stopped before the chunk's last line.
 class ChunkWork {
 public:
     virtual ~ChunkWork() = default;
-    virtual void run(unsigned worker, LineReader& lines, ByteSink& output, ChunkReport& report) = 0;
+    virtual bool run(unsigned worker, LineReader& lines, ByteSink& output, ChunkReport& report) = 0;
 };
 
-// The chunk's boundary counted from its first line, as the line reader counts
-// offsets: the first separator line that starts there or later ends it.
-inline std::uint64_t boundary_from_start(const ChunkReport& report)
-{
-    return report.boundary > report.start ? report.boundary - report.start : 0;
-}
-
-class ChunkRunner {
+class ChunkRunner final : private ReadLimits {
 public:
     // Starts the workers, each with a line reader of read_buffer_size; when
     // not even one can start, raises what stopped it (std::bad_alloc, or
@@ -85,15 +75,15 @@ public:
 
     // On the run's thread: writes the chunks' output to sink in input order
     // and hands each chunk's report to take, in order, until take returns
-    // false or a chunk ends the input. A chunk's error is raised in its
-    // place, after the output of the chunks before it. ui keeps the window
-    // painted while this waits.
+    // false or a chunk ends the input or stops. A chunk's error is raised in
+    // its place, after the output of the chunks before it. ui keeps the
+    // window painted while this waits.
     template <class Take>
     void run(ByteSink& sink, ConvUi& ui, Take take)
     {
         ChunkReport report;
         while (next_report(sink, ui, report))
-            if (!take(report) || report.end == ChunkEnd::input_ended)
+            if (!take(report) || report.end != ChunkEnd::at_boundary)
                 return;
     }
 
@@ -116,6 +106,12 @@ private:
     bool take_chunk(std::size_t& chunk);
     // False when the chunk's nominal range holds no chunk.
     bool run_chunk(unsigned worker, std::size_t chunk, Worker& w, ChunkReport& report);
+    // How the lines of a chunk that were read to their end ended.
+    ChunkEnd where_lines_ended(const Worker& w) const;
+    // How far a chunk's reads may go before the edge after it is known: to
+    // the nominal range of chunk.
+    ReadLimit limit_before(std::size_t chunk) const;
+    ReadLimit after(const ReadLimit& reached) override;
     void finish_chunk(std::size_t chunk, bool exists, ChunkReport report, std::exception_ptr error);
     // Hands a piece of a chunk's output on; waits while the chunk holds
     // enough not yet written, and until a piece too large to copy is.
@@ -124,8 +120,10 @@ private:
     Slot& slot(std::size_t chunk);
 
     RandomAccessSource& input_;
+    const std::uint64_t input_end_; // the input's size at open
     const std::size_t chunk_size_;
     ChunkWork& work_;
+    ChunkEdges edges_;
     std::vector<std::unique_ptr<Worker>> workers_;
     std::vector<std::unique_ptr<Slot>> slots_;
 
@@ -134,7 +132,7 @@ private:
     std::condition_variable workers_wake_; // workers: room for a chunk or for output, or stopping
     std::size_t next_chunk_ = 0;           // the next chunk a worker takes
     std::size_t turn_ = 0;                 // the chunk whose output goes next
-    std::size_t last_chunk_ = SIZE_MAX;    // past it nothing is needed
+    std::size_t last_chunk_;               // past it nothing is needed
     std::atomic<bool> stopping_ = false;   // set under mutex_, read by cursors without it
     std::size_t waiting_bytes_ = 0;        // copied output not yet taken by the run's thread
     std::vector<std::vector<char>> spare_pieces_;

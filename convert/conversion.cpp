@@ -50,10 +50,10 @@ namespace {
 
 // Looks at a chunk's lines for names not yet in items and appends them in
 // order of first appearance; stops at the first name that finds the table
-// full (table_full, the name not added).
+// full (the name not added) and then returns false.
 // Every line, separator lines included, may add a name (Trim takes the form
 // feed off a separator line's name).
-ChunkEnd learn_names(LineReader& lines, ItemTable& items, std::uint64_t boundary)
+bool learn_names(LineReader& lines, ItemTable& items)
 {
     std::string_view line;
     while (lines.next(line)) {
@@ -65,14 +65,12 @@ ChunkEnd learn_names(LineReader& lines, ItemTable& items, std::uint64_t boundary
             const std::string_view name = trim(before(line, colon));
             if (items.find(name) == ItemTable::not_found) {
                 if (items.size() == ItemTable::capacity)
-                    return ChunkEnd::table_full;
+                    return false;
                 items.add(name);
             }
         }
-        if (is_separator_line(line) && lines.offset_of(line) >= boundary)
-            return ChunkEnd::at_boundary;
     }
-    return ChunkEnd::input_ended;
+    return true;
 }
 
 // A chunk's names, in one string: each followed by a NUL, which no name
@@ -99,13 +97,14 @@ void for_each_name(const std::string& names, Visit visit)
 // Pass 1 on a worker: each chunk's names in a table of its own.
 class NameSearch final : public ChunkWork {
 public:
-    void run(unsigned /*worker*/, LineReader& lines, ByteSink& /*output*/, ChunkReport& report) override
+    bool run(unsigned /*worker*/, LineReader& lines, ByteSink& /*output*/, ChunkReport& report) override
     {
         // Pass 1 needs no line past its name.
         lines.set_gathering(Gathering::through_item_colon);
         ItemTable chunk_items;
-        report.end = learn_names(lines, chunk_items, boundary_from_start(report));
+        const bool read_all = learn_names(lines, chunk_items);
         keep_names(chunk_items, report.names);
+        return read_all;
     }
 };
 
@@ -153,7 +152,7 @@ private:
         // A chunk stops at the first name its own table cannot hold. This
         // table now holds the chunk's 256 names, and so no other, or has met
         // the limit already: that name is one too many here as well.
-        if (report.end == ChunkEnd::table_full)
+        if (report.end == ChunkEnd::stopped)
             full = true;
         if (!full)
             return true;
@@ -204,16 +203,14 @@ bool read_item_value(std::string_view line, const ItemTable& items, std::size_t&
 
 // One record per separator line of a chunk; values gathered after the last
 // separator line of the input are dropped.
-ChunkEnd write_records(LineReader& lines, const ItemTable& items, DocumentValues& values, CsvWriter& csv,
-                       std::uint64_t boundary, std::int64_t& records)
+void write_records(LineReader& lines, const ItemTable& items, DocumentValues& values, CsvWriter& csv,
+                   std::int64_t& records)
 {
     std::string_view line;
     while (lines.next(line)) {
         if (is_separator_line(line)) {
             ++records;
             values.write_record(csv);
-            if (lines.offset_of(line) >= boundary)
-                return ChunkEnd::at_boundary;
             continue;
         }
         std::size_t slot;
@@ -221,7 +218,6 @@ ChunkEnd write_records(LineReader& lines, const ItemTable& items, DocumentValues
         if (read_item_value(line, items, slot, value))
             values.store(slot, value, &lines);
     }
-    return ChunkEnd::input_ended;
 }
 
 // Pass 2 on a worker: each chunk's records written to the chunk's output.
@@ -235,21 +231,44 @@ public:
     {
     }
 
-    void run(unsigned worker, LineReader& lines, ByteSink& output, ChunkReport& report) override
+    bool run(unsigned worker, LineReader& lines, ByteSink& output, ChunkReport& report) override
     {
         Worker& w = workers_[worker];
-        // A worker's output stays the same object from chunk to chunk.
         if (!w.csv) {
             w.values = std::make_unique<DocumentValues>(items_.size(), decimal_separator_);
-            w.csv = std::make_unique<CsvWriter>(output, write_buffer_size_);
+            w.csv = std::make_unique<CsvWriter>(w.chunk_output, write_buffer_size_);
         }
+        const ChunkOutput::Lent lent(w.chunk_output, output);
         lines.set_gathering(Gathering::item_line_or_separator);
-        report.end = write_records(lines, items_, *w.values, *w.csv, boundary_from_start(report), report.records);
+        write_records(lines, items_, *w.values, *w.csv, report.records);
         w.csv->flush();
+        return true;
     }
 
 private:
+    // Where a worker's CSV writer writes: the output of the chunk it runs,
+    // lent for that run only, so the writer, which lives from chunk to
+    // chunk, holds no reference to the runner's sinks.
+    class ChunkOutput final : public ByteSink {
+    public:
+        class Lent {
+        public:
+            Lent(ChunkOutput& to, ByteSink& output) : to_(to) { to_.output_ = &output; }
+            ~Lent() { to_.output_ = nullptr; }
+            Lent(const Lent&) = delete;
+            Lent& operator=(const Lent&) = delete;
+
+        private:
+            ChunkOutput& to_;
+        };
+        void write(const char* data, std::size_t size) override { output_->write(data, size); }
+
+    private:
+        ByteSink* output_ = nullptr;
+    };
+
     struct Worker {
+        ChunkOutput chunk_output;
         std::unique_ptr<DocumentValues> values;
         std::unique_ptr<CsvWriter> csv;
     };

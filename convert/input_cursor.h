@@ -1,5 +1,5 @@
 #pragma once
-// The input from an offset on, one read after another, for a line reader.
+// A range of the input, one read after another, for a line reader.
 
 #include <algorithm>
 #include <atomic>
@@ -14,50 +14,70 @@ namespace tomrel32 {
 // wherever it is.
 struct RunStopped {};
 
-// Reads from a start offset on, and from there again after a rewind. Reads
-// stop at a soft end, where what the reader needs usually ends, so that a
-// chunk's last line seldom costs a whole buffer fill more; past it they go
-// on in pieces that grow to the reader's whole buffer.
+// How far a range's reads may go: to end, which is where the range ends when
+// final, and otherwise only as far as is known so far.
+struct ReadLimit {
+    std::uint64_t end = 0;
+    bool final = true;
+};
+
+// Says how far a range may be read once its reads reach a limit that is not
+// final.
+class ReadLimits {
+public:
+    // The limit that follows reached, further on; may wait or raise.
+    virtual ReadLimit after(const ReadLimit& reached) = 0;
+
+protected:
+    ~ReadLimits() = default;
+};
+
+// Reads the range from a start offset to its limit, and from its start again
+// after a rewind. A read that reaches a limit that is not final asks limits
+// for the next one first. A source that ends before the limit ends the range
+// there: the input was cut.
 class InputCursor final : public ByteSource {
 public:
-    // stopping, when given, is looked at before every read.
-    explicit InputCursor(RandomAccessSource& input, const std::atomic<bool>* stopping = nullptr)
-        : input_(input), stopping_(stopping)
+    // stopping, when given, is looked at before every read; limits extends
+    // the limits that are not final, and only a cursor given it may start
+    // with one.
+    explicit InputCursor(RandomAccessSource& input, const std::atomic<bool>* stopping = nullptr,
+                         ReadLimits* limits = nullptr)
+        : input_(input), stopping_(stopping), limits_(limits)
     {
     }
 
-    void start_at(std::uint64_t start, std::uint64_t soft_end)
+    void start_at(std::uint64_t start, ReadLimit limit)
     {
         start_ = pos_ = start;
-        soft_end_ = soft_end;
-        past_soft_end_piece_ = first_piece_past_soft_end;
+        limit_ = limit;
     }
     std::size_t read(char* buffer, std::size_t capacity) override
     {
         if (stopping_ != nullptr && stopping_->load(std::memory_order_relaxed))
             throw RunStopped{};
-        std::size_t wanted = capacity;
-        if (pos_ < soft_end_) {
-            wanted = static_cast<std::size_t>(std::min<std::uint64_t>(wanted, soft_end_ - pos_));
-        } else {
-            wanted = std::min(wanted, past_soft_end_piece_);
-            past_soft_end_piece_ = std::min(2 * past_soft_end_piece_, capacity);
-        }
+        while (!limit_.final && pos_ >= limit_.end)
+            limit_ = limits_->after(limit_);
+        if (pos_ >= limit_.end)
+            return 0;
+        const std::size_t wanted = static_cast<std::size_t>(std::min<std::uint64_t>(capacity, limit_.end - pos_));
         const std::size_t n = input_.read_at(pos_, buffer, wanted);
         pos_ += n;
         return n;
     }
-    void rewind() override { start_at(start_, soft_end_); }
+    // Back to the start; the limit stays as far as it is known.
+    void rewind() override { pos_ = start_; }
+
+    std::uint64_t start() const { return start_; }
+    ReadLimit limit() const { return limit_; }
 
 private:
-    static constexpr std::size_t first_piece_past_soft_end = std::size_t{4} << 10;
-
     RandomAccessSource& input_;
     const std::atomic<bool>* stopping_;
+    ReadLimits* limits_;
     std::uint64_t start_ = 0;
-    std::uint64_t soft_end_ = 0;
     std::uint64_t pos_ = 0;
-    std::size_t past_soft_end_piece_ = first_piece_past_soft_end;
+    ReadLimit limit_;
 };
 
 } // namespace tomrel32

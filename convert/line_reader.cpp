@@ -162,8 +162,11 @@ void LineReader::gather(const char* bytes, std::size_t size)
     if (span_state_ == SpanState::skipping)
         return;
     if (span_state_ == SpanState::undecided && size > 0) {
-        if (gathering_ == Gathering::item_line_or_separator && spanning_size_ == 0 &&
-            is_separator_line({bytes, size})) {
+        if (gathering_ == Gathering::line_start) {
+            size = 1;
+            span_state_ = SpanState::skipping;
+        } else if (gathering_ == Gathering::item_line_or_separator && spanning_size_ == 0 &&
+                   is_separator_line({bytes, size})) {
             size = 1;
             span_state_ = SpanState::skipping;
         } else if (const std::size_t hit = find_either_in_padded({bytes, size}, ':', '\0');

@@ -22,6 +22,8 @@ enum class Gathering {
     // A separator line's first byte; a line whose first NUL comes before any
     // ':' up to that NUL; an item line whole.
     item_line_or_separator,
+    // Its first byte only: all a search for separator lines needs.
+    line_start,
 };
 
 // The bytes the line rules below turn on, here and nowhere else.
@@ -74,6 +76,9 @@ public:
         const bool in_fill = line.data() >= data_ && line.data() <= data_ + end_;
         return in_fill ? fill_offset_ + static_cast<std::uint64_t>(line.data() - data_) : spanning_offset_;
     }
+    // Where the input ended, once next has returned false: at its last byte
+    // or at a Ctrl-Z, counted as offset_of counts.
+    std::uint64_t end_offset() const { return fill_offset_ + end_; }
     // How the lines from the next one on are gathered; whole_line at first.
     void set_gathering(Gathering gathering) { gathering_ = gathering; }
 

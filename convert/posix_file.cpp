@@ -93,6 +93,7 @@ InputFile::InputFile(const std::string& path) : path_(path)
         close_and_raise(fd, sharing_violation, path);
     file_ = fd;
     identity_ = {info.st_dev, info.st_ino};
+    size_ = static_cast<std::uint64_t>(info.st_size);
 }
 
 InputFile::~InputFile() { close_quietly(file_); }

@@ -40,6 +40,9 @@ public:
     InputFile(const InputFile&) = delete;
     InputFile& operator=(const InputFile&) = delete;
 
+    // Its size when it was opened, whatever a writer that ignores the lock
+    // does to it later.
+    std::uint64_t size() const override { return size_; }
     std::size_t read_at(std::uint64_t offset, char* buffer, std::size_t capacity) override;
 
     // The file's identity, to tell whether an output path names this same file.
@@ -49,6 +52,7 @@ private:
     std::string path_; // named in the errors of later reads
     NativeFile file_ = no_native_file;
     FileIdentity identity_;
+    std::uint64_t size_ = 0;
 };
 
 // How the output may meet a path that is already there.

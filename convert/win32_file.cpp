@@ -67,6 +67,14 @@ FileIdentity identity_or_raise(HANDLE handle, const std::string& path)
 
 bool is_disk_file(HANDLE handle) { return ::GetFileType(handle) == FILE_TYPE_DISK; }
 
+std::uint64_t size_or_raise(HANDLE handle, const std::string& path)
+{
+    LARGE_INTEGER size{};
+    if (!::GetFileSizeEx(handle, &size))
+        close_and_raise(handle, static_cast<int>(::GetLastError()), path);
+    return static_cast<std::uint64_t>(size.QuadPart);
+}
+
 DWORD disposition_of(OutputMode mode)
 {
     switch (mode) {
@@ -105,6 +113,7 @@ InputFile::InputFile(const std::string& path) : path_(path)
     if (!is_disk_file(handle))
         close_and_raise(handle, access_denied, path);
     identity_ = identity_or_raise(handle, path);
+    size_ = size_or_raise(handle, path);
     file_ = handle;
 }
 

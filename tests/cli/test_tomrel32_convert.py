@@ -8,6 +8,7 @@ LOCALE_FOLDER holds the locales the cases name beyond C, POSIX and C.UTF-8
 """
 import dataclasses
 import os
+import select
 import stat
 import subprocess
 import sys
@@ -327,6 +328,38 @@ class TomRel32Convert(unittest.TestCase):
                                     stdout=full, stderr=subprocess.PIPE)
                 self.assertEqual(result.returncode, 4)
                 self.assertEqual(result.stderr.decode(), P + "standard output: Disk full.\n")
+
+    def test_input_appended_to_while_the_output_drains_late(self):
+        """A writer that ignores the lock appends to the input while the CSV
+        waits in a pipe that nobody reads yet: the CSV holds every document
+        the input held when it was opened, in order, and none appended."""
+        def documents(first, last):
+            return b"".join(b"N: %d\r\nV: %s\r\n\x0c\r\n" % (i, b"x" * 200) for i in range(first, last))
+        # Far more CSV than the pipe and the converter's own waiting room
+        # hold, so that most of the input is read after it has grown.
+        count = 300_000
+        expected = b'"N","V"\r\n' + b"".join(b'%d,"%s"\r\n' % (i, b"x" * 200) for i in range(count))
+        with tempfile.TemporaryDirectory() as folder:
+            make_files(folder, {"view.txt": documents(0, count)})
+            converter = subprocess.Popen([BINARY, "--yes", "--output", "/dev/stdout", "view.txt"], cwd=folder,
+                                         env=environment({"LC_ALL": "C.UTF-8"}), stdin=subprocess.DEVNULL,
+                                         stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+            try:
+                # The header is there once the second pass has begun.
+                ready, _, _ = select.select([converter.stdout], [], [], 60)
+                self.assertTrue(ready, "no output within a minute")
+                with open(os.path.join(folder, "view.txt"), "ab") as growing:
+                    for first in range(count, count + count // 2, count // 4):
+                        growing.write(documents(first, first + count // 4))
+                        growing.flush()
+                csv, messages = converter.communicate(timeout=120)
+            finally:
+                converter.kill()
+                converter.wait()
+        self.assertEqual(converter.returncode, 0)
+        self.assertEqual(messages.decode(), JA["written"].format("/dev/stdout", count))
+        records = csv.split(b"\r\n")
+        self.assertTrue(csv == expected, "records %r ... %r of %d" % (records[1][:12], records[-2][:12], len(records) - 2))
 
     def check_text(self, text, expected):
         if expected.endswith("..."):

@@ -7,7 +7,9 @@
 #include <cstring>
 #include <deque>
 #include <iterator>
+#include <limits>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -453,6 +455,148 @@ TEST(OutputFailure, StopsTheRunWithTheSinksErrorAndTellsNothing)
         FailingSink output(4000);
         expect_file_error(source, output, buffers, 101);
         EXPECT_LE(output.bytes.size(), 4000u);
+    }
+}
+
+// --- The input changing while a run reads it: another program appends to
+// it, cuts it, cuts it for a while and writes it again as it was, or writes a
+// Ctrl-Z into it. A run converts the input as it stood when it was opened, or
+// as far as it could be read: its records are always the first ones of the
+// whole, with no gap and none twice.
+
+// Gives before, but after to the reads numbered change_at to change_back_at
+// - 1; its size is before's, as a file's is at open.
+class ChangingSource final : public RandomAccessSource {
+public:
+    ChangingSource(std::string before, std::string after, int change_at, int change_back_at)
+        : before_(std::move(before)), after_(std::move(after)), change_at_(change_at), change_back_at_(change_back_at)
+    {
+    }
+    std::uint64_t size() const override { return before_.size(); }
+    std::size_t read_at(std::uint64_t offset, char* buffer, std::size_t capacity) override
+    {
+        std::lock_guard lock(mutex_);
+        const int read = reads_++;
+        const std::string& bytes = read >= change_at_ && read < change_back_at_ ? after_ : before_;
+        return MemorySource(bytes).read_at(offset, buffer, capacity);
+    }
+    int reads() const { return reads_; }
+
+private:
+    std::mutex mutex_;
+    const std::string before_;
+    const std::string after_;
+    const int change_at_;
+    const int change_back_at_;
+    int reads_ = 0;
+};
+
+// Documents first to last - 1, each one record "i,x" under the header "N","V".
+std::string numbered_documents(int first, int last)
+{
+    std::string text;
+    for (int i = first; i < last; ++i)
+        text += "N: " + std::to_string(i) + "\r\nV: x\r\n\f\r\n";
+    return text;
+}
+
+std::string numbered_records(int count)
+{
+    std::string csv = "\"N\",\"V\"\r\n";
+    for (int i = 0; i < count; ++i)
+        csv += std::to_string(i) + ",\"x\"\r\n";
+    return csv;
+}
+
+constexpr int for_good = std::numeric_limits<int>::max();
+
+struct ChangeCase {
+    const char* name;
+    std::string after; // what reads give while the input is changed
+    int lasting_reads;
+    bool whole_always; // the run gives every record of the input at open
+};
+
+std::ostream& operator<<(std::ostream& os, const ChangeCase& c) { return os << c.name; }
+
+const int documents_at_open = 8;
+const std::string at_open = numbered_documents(0, documents_at_open);
+// Inside document 5's value, past the first document, so the header is
+// always whole.
+const std::size_t cut = at_open.find("V: x", at_open.find("N: 5")) + 2;
+const std::string ctrl_z_at_cut = at_open.substr(0, cut) + "\x1a" + at_open.substr(cut + 1);
+
+const ChangeCase change_cases[] = {
+    {"appended_to", at_open + numbered_documents(documents_at_open, 3 * documents_at_open), for_good, true},
+    {"cut", at_open.substr(0, cut), for_good, false},
+    {"cut_for_three_reads", at_open.substr(0, cut), 3, false},
+    {"ctrl_z_written_in", ctrl_z_at_cut, for_good, false},
+    {"ctrl_z_written_in_for_three_reads", ctrl_z_at_cut, 3, false},
+};
+
+// Tiny chunks and buffers, so that the change falls between the reads at
+// every chunk edge, of the edge search and of the chunks' own.
+const ConversionBuffers changing_input_buffers[] = {
+    {3, 16, {5, 2}},
+    {2, 64, {7, 3}},
+    {16, 1, {13, 1}},
+};
+
+class InputChangingDuringTheRun : public ::testing::TestWithParam<ChangeCase> {};
+
+TEST_P(InputChangingDuringTheRun, GivesTheFirstRecordsWithNoGap)
+{
+    const ChangeCase& change = GetParam();
+    for (const ConversionBuffers& buffers : changing_input_buffers) {
+        // How many reads a run of the unchanged input makes, about: the
+        // change is tried before each of them and a few beyond.
+        ChangingSource unchanged(at_open, at_open, 0, for_good);
+        MemorySink ignored;
+        RecordingUi quiet;
+        convert_view_text(unchanged, ignored, quiet, buffers);
+        for (int change_at = 0; change_at <= unchanged.reads() + 8; ++change_at) {
+            SCOPED_TRACE(describe(buffers) + ", change at read " + std::to_string(change_at));
+            const int change_back_at = change.lasting_reads == for_good ? for_good : change_at + change.lasting_reads;
+            ChangingSource source(at_open, change.after, change_at, change_back_at);
+            MemorySink output;
+            RecordingUi ui;
+            convert_view_text(source, output, ui, buffers);
+            // One line per record, after the header.
+            const int records = static_cast<int>(std::count(output.bytes.begin(), output.bytes.end(), '\n')) - 1;
+            EXPECT_EQ(output.bytes, numbered_records(records));
+            EXPECT_EQ(ui.events, completed(records));
+            if (change.whole_always) {
+                EXPECT_EQ(records, documents_at_open);
+            }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Changes, InputChangingDuringTheRun, ::testing::ValuesIn(change_cases),
+                         [](const auto& row) { return std::string(row.param.name); });
+
+// --- A value over 1 MiB goes to the output without a copy: the worker lends
+// it and waits until it is written, while other workers go on.
+TEST(LargeValue, IsLentToTheOutputAndWrittenInItsPlace)
+{
+    const std::string large(3 << 20, 'v');
+    const std::string input = "A: 1\r\n\f\r\nA: " + large + "\r\n\f\r\nA: 2\r\n\f\r\n" + numbered_documents(0, 50);
+    std::string expected = "\"A\",\"N\",\"V\"\r\n1,,\r\n\"" + large + "\",,\r\n2,,\r\n";
+    for (int i = 0; i < 50; ++i)
+        expected.append(",").append(std::to_string(i)).append(",\"x\"\r\n");
+    const ConversionBuffers plans[] = {
+        {},
+        {4096, 64, {1000, 3}},
+        {LineReader::default_buffer_size, 64, {4096, 2}},
+    };
+    for (const ConversionBuffers& buffers : plans) {
+        SCOPED_TRACE(describe(buffers));
+        MemorySource source(input);
+        MemorySink output;
+        RecordingUi ui;
+        convert_view_text(source, output, ui, buffers);
+        EXPECT_TRUE(output.bytes == expected);
+        EXPECT_EQ(ui.events, completed(53));
     }
 }
 

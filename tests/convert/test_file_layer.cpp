@@ -12,10 +12,12 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "conversion.h"
 #include "file_error.h"
 #include "file_fixture.h"
 #include "messages.h"
@@ -68,6 +70,23 @@ TEST_F(FileLayer, ConvertFileReturnsHowTheRunEnded)
     EXPECT_EQ(done.records, 1);
     write_bytes(input, "no item line\r\n");
     EXPECT_EQ(convert_file(input.string(), output.string(), ui).outcome, ConversionOutcome::no_data);
+}
+
+// A writer that ignores the lock appends to the input after it was opened:
+// the run converts the input as it stood then.
+TEST_F(FileLayer, InputKeepsItsSizeAtOpenWhileAWriterAppends)
+{
+    SKIP_ON_WINDOWS("a writer past the lock");
+    InputFile file(input.string());
+    {
+        std::ofstream appending(input, std::ios::binary | std::ios::app);
+        appending << "Later: 1\r\n\f\r\n";
+    }
+    EXPECT_EQ(file.size(), sample_view_text.size());
+    OutputFile out(output.string(), file);
+    convert_view_text(file, out, ui);
+    out.close();
+    EXPECT_EQ(read_bytes(output), sample_view_csv);
 }
 
 TEST_F(FileLayer, MissingInputIsErrorTwoAndCreatesNoOutput)

@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "line_reader.h"
@@ -70,6 +72,37 @@ TEST_P(Gathered, KeepsWhatThePassNeedsAtEveryBufferSize)
 
 INSTANTIATE_TEST_SUITE_P(Lines, Gathered, ::testing::ValuesIn(rows),
                          [](const auto& test) { return std::string(test.param.name); });
+
+// The search for chunk edges needs a line's start only, whatever its length.
+TEST(LineReader, LineStartKeepsTheFirstByteOfALineAcrossFills)
+{
+    const std::string input = "\f" + tail + "\r\nName: " + tail + "\r\n:" + tail;
+    for (const std::size_t buffer_size : {1, 2, 3, 16}) {
+        SCOPED_TRACE("buffer " + std::to_string(buffer_size));
+        EXPECT_EQ(read_lines(input, Gathering::line_start, buffer_size), (std::vector<std::string>{"\f", "N", ":"}));
+    }
+}
+
+// Where a chunk whose lines have run out stopped: at the input's end or at
+// its first Ctrl-Z, counted from the reader's first byte.
+TEST(LineReader, TellsWhereItsInputEnded)
+{
+    const std::pair<std::string, std::uint64_t> inputs_and_ends[] = {
+        {"", 0},     {"A: 1\r\n", 6},  {"A\r\nB", 4},           {"A\r", 2},
+        {"\x1a", 0}, {"A\x1a\r\n", 1}, {"\f\r\n\x1a\f\r\n", 3}, {"A: 1\r\n" + tail + "\x1a", 106},
+    };
+    for (const auto& [input, end] : inputs_and_ends) {
+        for (const std::size_t buffer_size : {1, 2, 3, 64}) {
+            SCOPED_TRACE(::testing::PrintToString(input) + ", buffer " + std::to_string(buffer_size));
+            MemorySource source(input);
+            LineReader reader(source, buffer_size);
+            std::string_view line;
+            while (reader.next(line)) {
+            }
+            EXPECT_EQ(reader.end_offset(), end);
+        }
+    }
+}
 
 TEST(LineReader, RoomOfAGatheredLineCanBeTakenAndTheReaderGoesOn)
 {

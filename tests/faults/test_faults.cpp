@@ -123,6 +123,7 @@ TEST_F(Faults, SmallFileSystemFillingUpMidOutputIsErrorOneHundredOne)
 class ChangedBeforePassTwo final : public RandomAccessSource {
 public:
     ChangedBeforePassTwo(InputFile& file, std::function<void()> change) : file_(file), change_(std::move(change)) {}
+    std::uint64_t size() const override { return file_.size(); }
     std::size_t read_at(std::uint64_t offset, char* buffer, std::size_t capacity) override
     {
         return file_.read_at(offset, buffer, capacity);

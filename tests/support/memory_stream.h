@@ -25,6 +25,7 @@ public:
         return n;
     }
     void rewind() override { pos_ = 0; }
+    std::uint64_t size() const override { return bytes_.size(); }
     std::size_t read_at(std::uint64_t offset, char* buffer, std::size_t capacity) override
     {
         if (offset >= bytes_.size())
@@ -48,6 +49,7 @@ public:
     {
     }
 
+    std::uint64_t size() const override { return source_.size(); }
     std::size_t read_at(std::uint64_t offset, char* buffer, std::size_t capacity) override
     {
         if (pass_ == fault_pass_ && offset + capacity > fault_offset_)
