@@ -224,11 +224,23 @@ ChunkEnd write_records(LineReader& lines, const ItemTable& items, DocumentValues
     return ChunkEnd::input_ended;
 }
 
+// Pass 2 keeps the values of the table's names: a value given for a name
+// beyond the limit streams past.
+class TableNames final : public ValueNames {
+public:
+    explicit TableNames(const ItemTable& items) : items_(items) {}
+    bool keeps_values_of(std::string_view name) const override { return items_.find(name) != ItemTable::not_found; }
+
+private:
+    const ItemTable& items_;
+};
+
 // Pass 2 on a worker: each chunk's records written to the chunk's output.
 class RecordWriting final : public ChunkWork {
 public:
     RecordWriting(const ItemTable& items, unsigned workers, std::size_t write_buffer_size)
         : items_(items),
+          table_names_(items),
           decimal_separator_(locale_decimal_separator()),
           write_buffer_size_(write_buffer_size),
           workers_(workers)
@@ -243,7 +255,7 @@ public:
             w.values = std::make_unique<DocumentValues>(items_.size(), decimal_separator_);
             w.csv = std::make_unique<CsvWriter>(output, write_buffer_size_);
         }
-        lines.set_gathering(Gathering::item_line_or_separator);
+        lines.set_gathering(Gathering::item_line_or_separator, &table_names_);
         report.end = write_records(lines, items_, *w.values, *w.csv, boundary_from_start(report), report.records);
         w.csv->flush();
     }
@@ -255,6 +267,7 @@ private:
     };
 
     const ItemTable& items_;
+    const TableNames table_names_;
     const std::string decimal_separator_;
     const std::size_t write_buffer_size_;
     std::vector<Worker> workers_;

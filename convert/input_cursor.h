@@ -48,6 +48,12 @@ public:
         return n;
     }
     void rewind() override { start_at(start_, soft_end_); }
+    std::size_t read_again(std::uint64_t offset, char* buffer, std::size_t capacity) override
+    {
+        if (stopping_ != nullptr && stopping_->load(std::memory_order_relaxed))
+            throw RunStopped{};
+        return input_.read_at(start_ + offset, buffer, capacity);
+    }
 
 private:
     static constexpr std::size_t first_piece_past_soft_end = std::size_t{4} << 10;

@@ -25,6 +25,10 @@ public:
         return n;
     }
     void rewind() override { pos_ = 0; }
+    std::size_t read_again(std::uint64_t offset, char* buffer, std::size_t capacity) override
+    {
+        return read_at(offset, buffer, capacity);
+    }
     std::size_t read_at(std::uint64_t offset, char* buffer, std::size_t capacity) override
     {
         if (offset >= bytes_.size())
