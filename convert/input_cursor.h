@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "byte_stream.h"
+#include "memory_limits.h"
 
 namespace tomrel32 {
 
@@ -56,7 +57,7 @@ public:
     }
 
 private:
-    static constexpr std::size_t first_piece_past_soft_end = std::size_t{4} << 10;
+    static constexpr std::size_t first_piece_past_soft_end = memory_limits::first_piece_past_soft_end;
 
     RandomAccessSource& input_;
     const std::atomic<bool>* stopping_;

@@ -10,6 +10,7 @@
 #include "byte_buffer.h"
 #include "byte_stream.h"
 #include "byte_text.h"
+#include "memory_limits.h"
 #include "spanning_line.h"
 
 namespace tomrel32 {
@@ -34,8 +35,8 @@ inline bool is_separator_line(std::string_view line) { return !line.empty() && l
 // by line_padding readable bytes (byte_text.h).
 class LineReader {
 public:
-    static constexpr std::size_t default_buffer_size = std::size_t{1} << 20;
-    static constexpr std::size_t max_buffer_size = std::size_t{1} << 30;
+    static constexpr std::size_t default_buffer_size = memory_limits::read_buffer;
+    static constexpr std::size_t max_buffer_size = memory_limits::largest_read_buffer;
     // Line ends are indexed sixty-four bytes at a time: a bit per byte.
     static constexpr std::size_t block_size = 64;
 

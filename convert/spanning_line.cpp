@@ -4,16 +4,9 @@
 
 #include "byte_text.h"
 #include "line_reader.h"
+#include "memory_limits.h"
 
 namespace tomrel32 {
-
-namespace {
-
-// Room kept for gathering between lines; a larger room is given back when
-// the next spanning line starts.
-constexpr std::size_t kept_room = std::size_t{16} << 20;
-
-} // namespace
 
 SpanningLine::SpanningLine(ByteSource& source, std::size_t undecided_limit)
     : source_(source), undecided_limit_(undecided_limit)
@@ -22,7 +15,7 @@ SpanningLine::SpanningLine(ByteSource& source, std::size_t undecided_limit)
 
 void SpanningLine::start(std::uint64_t offset, Gathering gathering, const ValueNames* value_names)
 {
-    if (room_.capacity() > kept_room)
+    if (room_.capacity() > memory_limits::gathering_room)
         room_.release();
     size_ = 0;
     offset_ = offset;
