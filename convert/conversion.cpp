@@ -21,7 +21,7 @@
 // processor (chunk_runner.h). The run's thread only hands on what the
 // chunks give, in input order: pass 1's names, pass 2's output bytes.
 //
-// A worker's reader (line_reader.h) takes its chunk 1 MiB at a time and
+// A worker's reader (line_reader.h) takes its chunk 256 KiB at a time and
 // indexes its CR bytes in one pass, sixty-four bytes at a time; a line is
 // then a pair of indexes into the fill, with no search of its own. A line
 // that spans two fills is gathered in a room of its own, only as far as the

@@ -23,7 +23,7 @@
 //   + max_pieces_at_turn pieces  its turn, and of the chunk whose turn it is
 //   + program                    code, libraries, thread stacks
 //
-// That sum is budget(workers) below: 56 MiB for 2 workers, 135 MiB for 8.
+// That sum is budget(workers) below: 30 MiB for 2 workers, 58 MiB for 8.
 // Chunks are read through the read buffer, so chunk_size costs nothing of its
 // own; a growing room may outgrow its bytes by large_growth_step, but only in
 // address space: pages nothing was written to are not resident.
@@ -40,7 +40,7 @@ inline constexpr unsigned max_workers = 8;
 // Each pass splits the input into chunks of whole documents, about this long.
 inline constexpr std::size_t chunk_size = 4 * MiB;
 // A line reader's fill, and the largest one a caller may ask for.
-inline constexpr std::size_t read_buffer = 1 * MiB;
+inline constexpr std::size_t read_buffer = 256 * KiB;
 inline constexpr std::size_t largest_read_buffer = std::size_t{1} << 30;
 inline constexpr std::size_t line_end_index = 4 * read_buffer;
 // Finding a chunk's first line, and the end of a line there, reads this much
@@ -60,19 +60,19 @@ inline constexpr std::size_t own_room_size = 1 * MiB;
 // size, and given back when larger.
 inline constexpr std::size_t gathering_room = read_buffer + own_room_size;
 inline constexpr std::size_t value_arena_block = 64 * KiB;
-inline constexpr std::size_t replaced_values_slack = 4 * MiB;
+inline constexpr std::size_t replaced_values_slack = 1 * MiB;
 // A growing room grows twofold while small, by this step once large.
 inline constexpr std::size_t large_growth_step = 64 * MiB;
 
 // --- Writing
-inline constexpr std::size_t write_buffer = 1 * MiB;
+inline constexpr std::size_t write_buffer = 512 * KiB;
 // Larger pieces of output (a large value, written from its own room) are
 // lent, not copied: the worker waits until the run's thread has written them.
-inline constexpr std::size_t largest_copied_piece = 1 * MiB;
+inline constexpr std::size_t largest_copied_piece = 512 * KiB;
 // A worker ahead of the chunk whose output goes next waits while more than
 // this is copied and waiting; the chunk whose turn it is, while it has more
 // than max_pieces_at_turn pieces waiting.
-inline constexpr std::size_t max_waiting_bytes = 24 * MiB;
+inline constexpr std::size_t max_waiting_bytes = 16 * MiB;
 inline constexpr std::size_t max_pieces_at_turn = 2;
 
 inline constexpr std::size_t program = 4 * MiB;
@@ -86,6 +86,6 @@ constexpr std::size_t budget(unsigned workers)
     return workers * per_worker + max_waiting_bytes + max_pieces_at_turn * largest_copied_piece + program;
 }
 
-static_assert(budget(2) / MiB == 56 && budget(max_workers) / MiB == 135, "the figures above and the README's");
+static_assert(budget(2) / MiB == 30 && budget(max_workers) / MiB == 58, "the figures above and the README's");
 
 } // namespace tomrel32::memory_limits

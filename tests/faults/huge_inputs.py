@@ -96,7 +96,7 @@ class HugeInputs(unittest.TestCase):
 
     def test_over_4_gib_with_records_across_the_32_bit_offsets(self):
         # Documents whose "No" line straddles 2^31 and 2^32 (both also fill
-        # boundaries of the reader's 1 MiB buffer), and one at the very end.
+        # boundaries of the reader's buffer), and one at the very end.
         marks = [0, (1 << 31) - 3, (1 << 32) - 3, (1 << 32) + 300 * MiB + 1]
         view = self.path("big.txt")
         with open(view, "wb") as f:
