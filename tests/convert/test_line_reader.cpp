@@ -166,6 +166,34 @@ TEST_P(StreamedPast, CostsTheBufferNotTheLine)
 INSTANTIATE_TEST_SUITE_P(Lines, StreamedPast, ::testing::ValuesIn(streamed),
                          [](const auto& test) { return std::string(test.param.name); });
 
+// An input cut short after its bytes were read once (another program
+// truncated it): what is read again ends early, and the reader goes on.
+class CutAfterFirstRead final : public ByteSource {
+public:
+    explicit CutAfterFirstRead(std::string_view bytes) : source_(bytes) {}
+    std::size_t read(char* buffer, std::size_t capacity) override { return source_.read(buffer, capacity); }
+    void rewind() override { source_.rewind(); }
+    std::size_t read_again(std::uint64_t, char*, std::size_t) override { return 0; }
+
+private:
+    MemorySource source_;
+};
+
+TEST(LineReader, BytesGoneWhenReadAgainEndTheGatheredPart)
+{
+    const std::string long_name(100, 'n');
+    const std::string input = long_name + ": v\r\nnext: 1\r\n";
+    CutAfterFirstRead source(input);
+    LineReader reader(source, 4);
+    reader.set_gathering(Gathering::through_item_colon);
+    std::string_view line;
+    ASSERT_TRUE(reader.next(line));
+    EXPECT_EQ(line, "nnnn:"); // the first fill's bytes, held: the rest was to be read again
+    ASSERT_TRUE(reader.next(line));
+    EXPECT_EQ(line, "next:");
+    EXPECT_FALSE(reader.next(line));
+}
+
 TEST(LineReader, RoomOfAGatheredLineCanBeTakenAndTheReaderGoesOn)
 {
     const std::string input = "A: " + tail + "\r\nB: " + tail + "\r\n";
