@@ -21,11 +21,11 @@
 // processor (chunk_runner.h). The run's thread only hands on what the
 // chunks give, in input order: pass 1's names, pass 2's output bytes.
 //
-// A worker's reader (line_reader.h) takes its chunk 256 KiB at a time and
-// indexes its CR bytes in one pass, sixty-four bytes at a time; a line is
-// then a pair of indexes into the fill, with no search of its own. A line
-// that spans two fills is gathered in a room of its own, only as far as the
-// pass can use it.
+// A worker's reader (line_reader.h) takes its chunk a buffer fill at a
+// time (memory_limits.h) and indexes its CR bytes in one pass, sixty-four
+// bytes at a time; a line is then a pair of indexes into the fill, with no
+// search of its own. A line that spans two fills is gathered in a room of
+// its own, only as far as the pass can use it (spanning_line.h).
 //
 // Pass 1 looks at every line for a name: the chunk's item table first tries
 // the names it knows against the line's first bytes (most item lines are
