@@ -11,11 +11,13 @@
 #include <new>
 #include <utility>
 
+#include "memory_limits.h"
+
 namespace tomrel32 {
 
 class ByteBuffer {
 public:
-    static constexpr std::size_t large_growth_step = std::size_t{64} << 20;
+    static constexpr std::size_t large_growth_step = memory_limits::large_growth_step;
 
     ByteBuffer() = default;
     ~ByteBuffer() { std::free(bytes_); }

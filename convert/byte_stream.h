@@ -33,6 +33,10 @@ public:
     virtual std::size_t read(char* buffer, std::size_t capacity) = 0;
     // Goes back to the first byte.
     virtual void rewind() = 0;
+    // Reads up to capacity bytes that a read gave before, from offset
+    // (counted from the first byte) on, into buffer; 0 only at the end of
+    // the input.
+    virtual std::size_t read_again(std::uint64_t offset, char* buffer, std::size_t capacity) = 0;
 };
 
 class ByteSink {

@@ -60,6 +60,30 @@ inline std::string_view trim(std::string_view text)
     return std::string_view(text.data() + begin, end - begin);
 }
 
+// How many bytes Trim removes from the front of the padded text: all of them
+// when it holds no other byte.
+inline std::size_t leading_trimmed_size(std::string_view text)
+{
+    for (std::size_t i = 0; i < text.size(); i += blocks::width) {
+        if (const unsigned kept = blocks::above_space(text.data() + i))
+            return std::min(i + static_cast<std::size_t>(std::countr_zero(kept)), text.size());
+    }
+    return text.size();
+}
+
+// One past the text's last byte that Trim keeps; 0 when it holds none.
+inline std::size_t content_end(std::string_view text)
+{
+    std::size_t end = text.size();
+    for (; end >= blocks::width; end -= blocks::width) {
+        if (const unsigned kept = blocks::above_space(text.data() + end - blocks::width))
+            return end - blocks::width + static_cast<std::size_t>(std::bit_width(kept));
+    }
+    while (end > 0 && detail::trimmed(text[end - 1]))
+        --end;
+    return end;
+}
+
 // Position of the first byte a or b in a padded text, or std::string_view::npos.
 inline std::size_t find_either_in_padded(std::string_view text, char a, char b)
 {

@@ -6,6 +6,8 @@
 #include <deque>
 #include <optional>
 
+#include "memory_limits.h"
+
 namespace tomrel32 {
 
 namespace {
@@ -13,19 +15,11 @@ namespace {
 // The run's thread looks up at least this often, so the window stays painted
 // while a chunk takes long.
 constexpr std::chrono::milliseconds paint_interval{20};
-// Copied output waiting for the run's thread, at most: a worker ahead of the
-// chunk whose output goes next waits while there is more, so a chunk ahead
-// seldom waits, yet memory stays bounded.
-constexpr std::size_t max_waiting_bytes = std::size_t{24} << 20;
-// The chunk whose output goes next keeps only this many pieces waiting: the
-// run's thread writes them as they come.
-constexpr std::size_t max_pieces_at_turn = 2;
-// Larger pieces (a large value, written from its own room) are not copied:
-// the worker waits until the run's thread has written them.
-constexpr std::size_t largest_copied_piece = std::size_t{1} << 20;
-// Looking for the chunk edges reads this much at a time.
-constexpr std::size_t scan_piece = std::size_t{64} << 10;
-constexpr unsigned max_workers = 8;
+using memory_limits::largest_copied_piece;
+using memory_limits::max_pieces_at_turn;
+using memory_limits::max_waiting_bytes;
+using memory_limits::max_workers;
+using memory_limits::scan_piece;
 
 // The last chunk whose nominal range holds a byte of the input; chunk 0 for
 // an empty one.

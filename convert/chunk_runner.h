@@ -26,13 +26,14 @@
 #include "conv_ui.h"
 #include "input_cursor.h"
 #include "line_reader.h"
+#include "memory_limits.h"
 
 namespace tomrel32 {
 
 // How a run splits its input; tests make chunks tiny to put their edges
 // everywhere.
 struct ChunkPlan {
-    static constexpr std::size_t default_chunk_size = std::size_t{4} << 20;
+    static constexpr std::size_t default_chunk_size = memory_limits::chunk_size;
     std::size_t chunk_size = default_chunk_size;
     unsigned workers = 0; // 0: one per processor
 };

@@ -21,11 +21,11 @@
 // processor (chunk_runner.h). The run's thread only hands on what the
 // chunks give, in input order: pass 1's names, pass 2's output bytes.
 //
-// A worker's reader (line_reader.h) takes its chunk 1 MiB at a time and
-// indexes its CR bytes in one pass, sixty-four bytes at a time; a line is
-// then a pair of indexes into the fill, with no search of its own. A line
-// that spans two fills is gathered in a room of its own, only as far as the
-// pass can use it.
+// A worker's reader (line_reader.h) takes its chunk a buffer fill at a
+// time (memory_limits.h) and indexes its CR bytes in one pass, sixty-four
+// bytes at a time; a line is then a pair of indexes into the fill, with no
+// search of its own. A line that spans two fills is gathered in a room of
+// its own, only as far as the pass can use it (spanning_line.h).
 //
 // Pass 1 looks at every line for a name: the chunk's item table first tries
 // the names it knows against the line's first bytes (most item lines are
@@ -220,11 +220,23 @@ void write_records(LineReader& lines, const ItemTable& items, DocumentValues& va
     }
 }
 
+// Pass 2 keeps the values of the table's names: a value given for a name
+// beyond the limit streams past.
+class TableNames final : public ValueNames {
+public:
+    explicit TableNames(const ItemTable& items) : items_(items) {}
+    bool keeps_values_of(std::string_view name) const override { return items_.find(name) != ItemTable::not_found; }
+
+private:
+    const ItemTable& items_;
+};
+
 // Pass 2 on a worker: each chunk's records written to the chunk's output.
 class RecordWriting final : public ChunkWork {
 public:
     RecordWriting(const ItemTable& items, unsigned workers, std::size_t write_buffer_size)
         : items_(items),
+          table_names_(items),
           decimal_separator_(locale_decimal_separator()),
           write_buffer_size_(write_buffer_size),
           workers_(workers)
@@ -239,7 +251,7 @@ public:
             w.csv = std::make_unique<CsvWriter>(w.chunk_output, write_buffer_size_);
         }
         const ChunkOutput::Lent lent(w.chunk_output, output);
-        lines.set_gathering(Gathering::item_line_or_separator);
+        lines.set_gathering(Gathering::item_line_or_separator, &table_names_);
         write_records(lines, items_, *w.values, *w.csv, report.records);
         w.csv->flush();
         return true;
@@ -274,6 +286,7 @@ private:
     };
 
     const ItemTable& items_;
+    const TableNames table_names_;
     const std::string decimal_separator_;
     const std::size_t write_buffer_size_;
     std::vector<Worker> workers_;

@@ -8,6 +8,7 @@
 
 #include "byte_stream.h"
 #include "byte_text.h"
+#include "memory_limits.h"
 
 namespace tomrel32 {
 
@@ -61,7 +62,7 @@ inline char* write_line_end(char* out)
 // doubled); lines end with CR LF. Bytes are copied unchanged.
 class CsvWriter {
 public:
-    static constexpr std::size_t default_buffer_size = std::size_t{1} << 20;
+    static constexpr std::size_t default_buffer_size = memory_limits::write_buffer;
 
     explicit CsvWriter(ByteSink& sink, std::size_t buffer_size = default_buffer_size);
 

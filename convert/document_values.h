@@ -10,6 +10,7 @@
 #include "byte_text.h"
 #include "csv_writer.h"
 #include "line_reader.h"
+#include "memory_limits.h"
 #include "value_arena.h"
 
 namespace tomrel32 {
@@ -25,7 +26,7 @@ enum class WrittenForm { bare, quoted, quoted_with_quotes };
 class DocumentValues {
 public:
     // Values at least this long get room of their own, outside the arena.
-    static constexpr std::size_t own_room_size = std::size_t{1} << 20;
+    static constexpr std::size_t own_room_size = memory_limits::own_room_size;
 
     // item_count is at least 1; decimal_separator outlives the object.
     DocumentValues(std::size_t item_count, std::string_view decimal_separator);
@@ -44,7 +45,7 @@ private:
     static constexpr char no_bytes[line_padding] = {};
     // Bytes of replaced values the arena may hold beyond those in use before
     // it is compacted.
-    static constexpr std::size_t replaced_slack = std::size_t{4} << 20;
+    static constexpr std::size_t replaced_slack = memory_limits::replaced_values_slack;
 
     struct Field {
         const char* data = no_bytes;

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "byte_stream.h"
+#include "memory_limits.h"
 
 namespace tomrel32 {
 
@@ -67,6 +68,16 @@ public:
     }
     // Back to the start; the limit stays as far as it is known.
     void rewind() override { pos_ = start_; }
+    // Bytes read before, from offset on again, within the range's limit.
+    std::size_t read_again(std::uint64_t offset, char* buffer, std::size_t capacity) override
+    {
+        if (stopping_ != nullptr && stopping_->load(std::memory_order_relaxed))
+            throw RunStopped{};
+        const std::uint64_t at = start_ + offset;
+        if (at >= limit_.end)
+            return 0;
+        return input_.read_at(at, buffer, static_cast<std::size_t>(std::min<std::uint64_t>(capacity, limit_.end - at)));
+    }
 
     std::uint64_t start() const { return start_; }
     ReadLimit limit() const { return limit_; }

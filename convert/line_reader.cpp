@@ -95,7 +95,9 @@ LineReader::LineReader(ByteSource& source, std::size_t buffer_size)
       capacity_(std::clamp<std::size_t>(buffer_size, 1, max_buffer_size)),
       buffer_(capacity_ + block_padding),
       data_(buffer_.data()),
-      breaks_(std::make_unique_for_overwrite<std::uint32_t[]>(capacity_ + block_size))
+      breaks_(std::make_unique_for_overwrite<std::uint32_t[]>(capacity_ + block_size)),
+      // Bytes whose use is not known yet are held up to a fill's size.
+      spanning_(source, capacity_)
 {
 }
 
@@ -137,54 +139,14 @@ void LineReader::index_breaks()
     next_break_ = 0;
 }
 
-ByteBuffer LineReader::take_room_of(std::string_view text)
+// Hands the next piece of a spanning line, which lies in the current fill,
+// to its gathering.
+void LineReader::gather(const char* bytes, std::size_t size, bool starts_line)
 {
-    const char* const line = spanning_line_.data();
-    if (line == nullptr || text.data() < line || text.data() + text.size() > line + spanning_size_)
-        return ByteBuffer();
-    spanning_size_ = 0;
-    return std::move(spanning_line_);
-}
-
-void LineReader::start_spanning()
-{
-    if (spanning_line_.capacity() > kept_spanning_room)
-        spanning_line_.release();
-    spanning_size_ = 0;
-    spanning_offset_ = fill_offset_ + pos_;
-    span_state_ = gathering_ == Gathering::whole_line ? SpanState::keeping : SpanState::undecided;
-}
-
-// Appends the next piece of a spanning line, as far as the gathering needs
-// it. bytes lie in the current fill, so they are padded.
-void LineReader::gather(const char* bytes, std::size_t size)
-{
-    if (span_state_ == SpanState::skipping)
-        return;
-    if (span_state_ == SpanState::undecided && size > 0) {
-        if (gathering_ == Gathering::line_start) {
-            size = 1;
-            span_state_ = SpanState::skipping;
-        } else if (gathering_ == Gathering::item_line_or_separator && spanning_size_ == 0 &&
-                   is_separator_line({bytes, size})) {
-            size = 1;
-            span_state_ = SpanState::skipping;
-        } else if (const std::size_t hit = find_either_in_padded({bytes, size}, ':', '\0');
-                   hit != std::string_view::npos) {
-            const bool whole_item = gathering_ == Gathering::item_line_or_separator && bytes[hit] == ':';
-            span_state_ = whole_item ? SpanState::keeping : SpanState::skipping;
-            if (!whole_item)
-                size = hit + 1;
-        }
-    }
-    append_to_spanning(bytes, size);
-}
-
-void LineReader::append_to_spanning(const char* bytes, std::size_t size)
-{
-    spanning_line_.reserve(spanning_size_ + size + line_padding);
-    std::memcpy(spanning_line_.data() + spanning_size_, bytes, size);
-    spanning_size_ += size;
+    const std::uint64_t offset = fill_offset_ + static_cast<std::uint64_t>(bytes - data_);
+    if (starts_line)
+        spanning_.start(offset, gathering_, value_names_);
+    spanning_.gather(bytes, size, offset);
 }
 
 void LineReader::skip_lf_after_cr()
@@ -213,14 +175,12 @@ bool LineReader::next_across_fills(std::string_view& line)
             // The last line needs no line break.
             if (!spanning)
                 return false;
-            line = std::string_view(spanning_line_.data(), spanning_size_);
+            line = spanning_.finish();
             return true;
         }
         const char* start = data_ + pos_;
         if (next_break_ == break_count_) {
-            if (!spanning)
-                start_spanning();
-            gather(start, end_ - pos_);
+            gather(start, end_ - pos_, !spanning);
             spanning = true;
             pos_ = end_;
             continue;
@@ -231,8 +191,8 @@ bool LineReader::next_across_fills(std::string_view& line)
         if (!spanning) {
             line = std::string_view(start, length);
         } else {
-            gather(start, length);
-            line = std::string_view(spanning_line_.data(), spanning_size_);
+            gather(start, length, false);
+            line = spanning_.finish();
         }
         return true;
     }

@@ -10,21 +10,10 @@
 #include "byte_buffer.h"
 #include "byte_stream.h"
 #include "byte_text.h"
+#include "memory_limits.h"
+#include "spanning_line.h"
 
 namespace tomrel32 {
-
-// How much of a line that spans buffer fills is gathered; the rest of it
-// streams past unread, so a line that can give nothing costs no memory.
-enum class Gathering {
-    whole_line,
-    // Up to its first ':' or NUL byte, included: all the name search needs.
-    through_item_colon,
-    // A separator line's first byte; a line whose first NUL comes before any
-    // ':' up to that NUL; an item line whole.
-    item_line_or_separator,
-    // Its first byte only: all a search for separator lines needs.
-    line_start,
-};
 
 // The bytes the line rules below turn on, here and nowhere else.
 namespace line_bytes {
@@ -41,13 +30,13 @@ inline bool is_separator_line(std::string_view line) { return !line.empty() && l
 // break; a lone LF is an ordinary byte of the line. The last line needs no
 // break. A Ctrl-Z ends the input, in the middle of a line too. Lines have no
 // length limit: a line that spans buffer fills is gathered, as far as the
-// Gathering asks, in one reused buffer; every other line is handed out
-// straight from the read buffer. Every line is followed by line_padding
-// readable bytes (byte_text.h).
+// Gathering asks (spanning_line.h), in one reused buffer; every other line
+// is handed out whole, straight from the read buffer. Every line is followed
+// by line_padding readable bytes (byte_text.h).
 class LineReader {
 public:
-    static constexpr std::size_t default_buffer_size = std::size_t{1} << 20;
-    static constexpr std::size_t max_buffer_size = std::size_t{1} << 30;
+    static constexpr std::size_t default_buffer_size = memory_limits::read_buffer;
+    static constexpr std::size_t max_buffer_size = memory_limits::largest_read_buffer;
     // Line ends are indexed sixty-four bytes at a time: a bit per byte.
     static constexpr std::size_t block_size = 64;
 
@@ -74,18 +63,24 @@ public:
     std::uint64_t offset_of(std::string_view line) const
     {
         const bool in_fill = line.data() >= data_ && line.data() <= data_ + end_;
-        return in_fill ? fill_offset_ + static_cast<std::uint64_t>(line.data() - data_) : spanning_offset_;
+        return in_fill ? fill_offset_ + static_cast<std::uint64_t>(line.data() - data_) : spanning_.offset();
+    }
+    // How the lines from the next one on are gathered, whole_line at first;
+    // value_names, when given and outliving the reader's use of it, picks
+    // the values item_line_or_separator keeps.
+    void set_gathering(Gathering gathering, const ValueNames* value_names = nullptr)
+    {
+        gathering_ = gathering;
+        value_names_ = value_names;
     }
     // Where the input ended, once next has returned false: at its last byte
     // or at a Ctrl-Z, counted as offset_of counts.
     std::uint64_t end_offset() const { return fill_offset_ + end_; }
-    // How the lines from the next one on are gathered; whole_line at first.
-    void set_gathering(Gathering gathering) { gathering_ = gathering; }
 
     // The room of the line last handed out, given up to the caller, when that
     // line was gathered across fills and holds text: views into the line stay
     // valid in it, followed by its padding. Otherwise an empty buffer.
-    ByteBuffer take_room_of(std::string_view text);
+    ByteBuffer take_room_of(std::string_view text) { return spanning_.take_room_of(text); }
 
 private:
     bool next_across_fills(std::string_view& line);
@@ -93,9 +88,7 @@ private:
     void index_breaks();
     void skip_lf_after_cr();
     // A line spans fills about once per fill: kept out of the line loop.
-    [[gnu::cold]] void start_spanning();
-    [[gnu::cold]] void gather(const char* bytes, std::size_t size);
-    void append_to_spanning(const char* bytes, std::size_t size);
+    [[gnu::cold]] void gather(const char* bytes, std::size_t size, bool starts_line);
 
     // The read buffer's blocks may reach past the last byte read; the
     // padding rule (byte_text.h) holds for every line handed out of it.
@@ -119,16 +112,9 @@ private:
     // ends the fill, which next_across_fills takes.
     std::size_t ready_breaks_ = 0;
     std::size_t next_break_ = 0; // the first CR at or after pos_
-    // Room kept for gathering between lines; a larger room is given back when
-    // the next spanning line starts.
-    static constexpr std::size_t kept_spanning_room = std::size_t{16} << 20;
-    enum class SpanState { undecided, keeping, skipping };
-
-    ByteBuffer spanning_line_; // padded like the read buffer
-    std::size_t spanning_size_ = 0;
-    std::uint64_t spanning_offset_ = 0; // where the spanning line began
+    SpanningLine spanning_;
     Gathering gathering_ = Gathering::whole_line;
-    SpanState span_state_ = SpanState::undecided;
+    const ValueNames* value_names_ = nullptr;
 };
 
 } // namespace tomrel32

@@ -9,12 +9,13 @@
 #include <vector>
 
 #include "byte_text.h"
+#include "memory_limits.h"
 
 namespace tomrel32 {
 
 class ValueArena {
 public:
-    static constexpr std::size_t first_block_size = std::size_t{64} << 10;
+    static constexpr std::size_t first_block_size = memory_limits::value_arena_block;
 
     ValueArena() : first_(std::make_unique_for_overwrite<char[]>(first_block_size)), current_(first_.get()) {}
 

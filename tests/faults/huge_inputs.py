@@ -1,9 +1,10 @@
 #!/usr/bin/env python3
 """Huge inputs through the real tomrel32-convert: a view text over 4 GiB, a
 single line of 1 GiB, 1 GiB of values given again without a separator line,
-a sparse file of 3 GiB, a 1 GiB export with LF line ends only, 300 and
-100,000 distinct item names. Checks the output and the converter's peak
-memory (maximum resident set size), and prints both.
+lines of 700 MiB and 1 GiB that give nothing, a sparse file of 3 GiB, a
+1 GiB export with LF line ends only, 300 and 100,000 distinct item names.
+Checks the output and the converter's peak memory (maximum resident set
+size), and prints both.
 
 Usage: huge_inputs.py PATH_TO_TOMREL32_CONVERT [unittest arguments]
 Scratch files go to $TOMREL32_HUGE_DIR or the system's temporary folder and
@@ -95,7 +96,7 @@ class HugeInputs(unittest.TestCase):
 
     def test_over_4_gib_with_records_across_the_32_bit_offsets(self):
         # Documents whose "No" line straddles 2^31 and 2^32 (both also fill
-        # boundaries of the reader's 1 MiB buffer), and one at the very end.
+        # boundaries of the reader's buffer), and one at the very end.
         marks = [0, (1 << 31) - 3, (1 << 32) - 3, (1 << 32) + 300 * MiB + 1]
         view = self.path("big.txt")
         with open(view, "wb") as f:
@@ -156,6 +157,45 @@ class HugeInputs(unittest.TestCase):
         with open(self.path("again.CSV"), "rb") as f:
             self.assertEqual(f.read(), b'"A"\r\n')
         self.assertLess(peak, 64 * MiB)
+
+    def write_parts(self, name, *parts):
+        """Writes a view text from parts: bytes, or (block, size) for size
+        bytes of block repeated, written a mebibyte at a time."""
+        view = self.path(name)
+        with open(view, "wb") as f:
+            for part in parts:
+                if isinstance(part, bytes):
+                    f.write(part)
+                    continue
+                block, size = part
+                chunk = block * (MiB // len(block))
+                for _ in range(size // len(chunk)):
+                    f.write(chunk)
+                f.write(chunk[:size % len(chunk)])
+        return view
+
+    def convert_within_64_mib(self, view, expected):
+        status, _, peak = run_converter(view, "--yes")
+        self.assertEqual(status, 0)
+        with open(view[:-len(".txt")] + ".CSV", "rb") as f:
+            self.assertEqual(f.read(), expected)
+        self.assertLess(peak, 64 * MiB)
+
+    def test_lines_that_give_nothing_cost_no_memory(self):
+        # Neither pass needs anything of a line without ':', of a blank
+        # value, or of the trimmed bytes before a value.
+        trimmed_bytes = bytes(b for b in range(0x21) if b not in (0x0D, 0x1A))  # no CR, no Ctrl-Z
+        cases = [
+            ("colonless.txt", [b"A: 1\r\n", (b"x", 700 * MiB), b"\r\n", (b"y", 700 * MiB), b"\r\n\x0c\r\n"],
+             b'"A"\r\n1\r\n'),
+            ("blank.txt", [b"A: 1\r\nB:", (b" ", GiB), b"\r\n\x0c\r\n"], b'"A","B"\r\n1,\r\n'),
+            ("trimmed.txt", [b"A:", (trimmed_bytes, GiB), b"v\r\n\x0c\r\n"], b'"A"\r\n"v"\r\n'),
+        ]
+        for name, parts, expected in cases:
+            with self.subTest(name):
+                view = self.write_parts(name, *parts)
+                self.convert_within_64_mib(view, expected)
+                os.remove(view)
 
     def test_sparse_file_of_3_gib(self):
         view = self.path("sparse.img")

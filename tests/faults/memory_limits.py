@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """tomrel32-convert under a lowered address-space limit (ulimit -v): inputs
-that need no memory for what they cannot write convert within it, and a value
-larger than the limit ends as a file error, never as an abort.
+that need no memory for what they cannot write (lines without ':', blank
+values, NUL bytes) convert within it, and a value larger than the limit ends
+as a file error, never as an abort.
 
 Usage: memory_limits.py PATH_TO_TOMREL32_CONVERT [unittest arguments]
 Skipped (exit 77) for a sanitizer build, whose shadow memory does not fit
@@ -52,6 +53,22 @@ class UnderAnAddressSpaceLimit(unittest.TestCase):
         self.assertEqual(result.returncode, 0, result.stderr)
         with open(self.output, "rb") as f:
             self.assertEqual(f.read(), b'"A","B"\r\n1,\r\n,2\r\n')
+
+    def test_lines_without_colon_and_blank_values_stream_past(self):
+        # Each of them larger than the limit, written a mebibyte at a time.
+        with open(self.input, "wb") as f:
+            f.write(b"A: 1\r\n")
+            for block in (b"x", b"y", b" "):
+                if block == b" ":
+                    f.write(b"B:")
+                for _ in range(LIMIT // MiB + 16):
+                    f.write(block * MiB)
+                f.write(b"\r\n")
+            f.write(b"\f\r\n")
+        result = run_limited(self.input)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        with open(self.output, "rb") as f:
+            self.assertEqual(f.read(), b'"A","B"\r\n1,\r\n')
 
     def test_long_name_part_only_in_pass_one(self):
         # Pass 1 needs the name alone; the value, half the limit, is held

@@ -26,6 +26,10 @@ public:
     }
     void rewind() override { pos_ = 0; }
     std::uint64_t size() const override { return bytes_.size(); }
+    std::size_t read_again(std::uint64_t offset, char* buffer, std::size_t capacity) override
+    {
+        return read_at(offset, buffer, capacity);
+    }
     std::size_t read_at(std::uint64_t offset, char* buffer, std::size_t capacity) override
     {
         if (offset >= bytes_.size())
