@@ -91,4 +91,4 @@ windows-package: deps
 	cd $(WINDOWS_PACKAGE_DIR) && cpack -G ZIP
 
 clean:
-	rm -rf $(BUILD_DIR) $(ASAN_DIR) $(PORTABLE_DIR) $(WINDOWS_DIR) $(WINDOWS_PACKAGE_DIR)
+	rm -rf $(BUILD_DIR) $(ASAN_DIR) $(PORTABLE_DIR) $(THREAD_DIR) $(WINDOWS_DIR) $(WINDOWS_PACKAGE_DIR)
