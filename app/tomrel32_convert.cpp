@@ -45,7 +45,7 @@ std::string help_text()
               "\n"
               "終了状態: 0 完了、1 データなし、2 使い方の誤り、3 何も書き出さずに終了\n"
               "（--yes がなく、出力ファイルが既にあるか項目名が２５６個を超えたとき）、\n"
-              "4 ファイルエラー");
+              "4 ファイルエラー、130 SIGINT で中断、143 SIGTERM で中断");
 }
 
 // The output path the window derives: the input's folder and the output name.

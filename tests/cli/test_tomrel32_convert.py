@@ -234,6 +234,14 @@ class TomRel32Convert(unittest.TestCase):
     def test_languages(self):
         self.run_cases(LANGUAGE_CASES)
 
+    def test_help_lists_every_exit_status(self):
+        for env, heading in ((None, "終了状態:"), (en(), "Exit status:")):
+            with self.subTest(heading), tempfile.TemporaryDirectory() as folder:
+                result = run_binary(folder, ["--help"], env or {"LC_ALL": "C.UTF-8"})
+                statuses = result.stdout.decode().split(heading, 1)[1]
+                for status in ("0", "1", "2", "3", "4", "130", "143"):
+                    self.assertRegex(statuses, r"(?<![0-9])%s " % status)
+
     def test_output_that_is_already_there_is_untouched(self):
         with tempfile.TemporaryDirectory() as folder:
             make_files(folder, {"view.txt": VIEW})
