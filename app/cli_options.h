@@ -1,5 +1,5 @@
 #pragma once
-// The command line of tomrel32-convert: [--yes] [--output FILE] INPUT.
+// The command line of tomrel32-convert: [-q] [--yes] [--output FILE] INPUT.
 
 #include <optional>
 #include <span>
@@ -22,6 +22,7 @@ enum class UsageProblem {
 struct CliOptions {
     CliAction action = CliAction::convert;
     bool yes = false;                  // overwrite the output, go on past the item limit
+    bool quiet = false;                // -q: failures only, no progress
     std::optional<std::string> output; // --output FILE, as given
     std::string input;                 // the one INPUT, as given
     UsageProblem problem = UsageProblem::none;

@@ -5,9 +5,11 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <optional>
 #include <span>
 #include <string>
+#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -31,7 +33,7 @@ namespace {
 // The help, in the user's language.
 std::string help_text()
 {
-    return tr("使い方: tomrel32-convert [--yes] [--output 出力ファイル] 入力ファイル\n"
+    return tr("使い方: tomrel32-convert [-q] [--yes] [--output 出力ファイル] 入力ファイル\n"
               "ノーツビューのテキストファイルをＣＳＶファイルに変換します。\n"
               "出力ファイルの既定は、入力ファイルと同じフォルダにある、拡張子を \".CSV\" に\n"
               "変えた名前のファイルです。\n"
@@ -39,6 +41,7 @@ std::string help_text()
               "  --yes                  既にある出力ファイルを上書きし、項目名が２５６個を\n"
               "                         超えるときは最初の２５６項目を出力する\n"
               "  --output 出力ファイル  出力ファイルを指定する\n"
+              "  -q, --quiet            失敗のほかは何も表示しない（経過も完了の行も）\n"
               "  -h, --help             この説明を表示して終了する\n"
               "  -V, --version          バージョンを表示して終了する\n"
               "  --                     オプションの終わり\n"
@@ -58,17 +61,19 @@ std::string default_output_path(const std::string& input)
 
 // Without --yes the output must be new: created in one step, so a file that
 // appears meanwhile is never written over without the question.
-ConversionResult convert(const std::string& input_path, const std::string& output_path, bool yes)
+ConversionResult convert(const std::string& input_path, const std::string& output_path, const CliOptions& options)
 {
-    CliUi ui(yes, input_path);
-    return convert_file(input_path, output_path, ui, yes ? OutputMode::open_or_create : OutputMode::create_new);
+    std::error_code no_size;
+    const std::uintmax_t size = std::filesystem::file_size(input_path, no_size);
+    CliUi ui(options.yes, input_path, options.quiet, no_size ? 0 : size);
+    return convert_file(input_path, output_path, ui, options.yes ? OutputMode::open_or_create : OutputMode::create_new);
 }
 
 int run_conversion(const CliOptions& options)
 {
     const std::string output = options.output ? *options.output : default_output_path(options.input);
     try {
-        return report_result(convert(options.input, output, options.yes), options.input, output);
+        return report_result(convert(options.input, output, options), options.input, output, options.quiet);
     } catch (const FileError& error) {
         if (error.number() == file_exists && error.path() == output)
             return report_output_exists(output);

@@ -11,6 +11,7 @@
 #include "document_values.h"
 #include "item_table.h"
 #include "messages.h"
+#include "run_progress.h"
 #include "u_sub1.h"
 #include "uk_fun01.h"
 
@@ -275,8 +276,12 @@ std::int64_t write_all_records(RandomAccessSource& input, const ItemTable& items
 
 } // namespace
 
-ConversionResult convert_view_text(RandomAccessSource& input, ByteSink& output, ConvUi& ui, ConversionBuffers buffers)
+ConversionResult convert_view_text(RandomAccessSource& file, ByteSink& output, ConvUi& run_ui,
+                                   ConversionBuffers buffers)
 {
+    // The user interface hears how far each pass has read.
+    CountingSource input(file);
+    ProgressUi ui(run_ui, input);
     ItemTable items;
     input.begin_pass();
     switch (Pass1(input, items, ui, buffers).run()) {

@@ -8,10 +8,13 @@ LOCALE_FOLDER holds the locales the cases name beyond C, POSIX and C.UTF-8
 """
 import dataclasses
 import os
+import pty
+import re
 import stat
 import subprocess
 import sys
 import tempfile
+import time
 import unittest
 
 BINARY = None  # set from the command line
@@ -42,8 +45,8 @@ EN = {
     "limit_cancelled": P + "{}: more than 256 item names; nothing written (--yes keeps the first 256)\n",
     "no_data": P + "{}: no data: the input holds no item line\n",
 }
-HELP_JA = "使い方: tomrel32-convert [--yes] [--output 出力ファイル] 入力ファイル\n..."
-HELP_EN = "Usage: tomrel32-convert [--yes] [--output FILE] INPUT\n..."
+HELP_JA = "使い方: tomrel32-convert [-q] [--yes] [--output 出力ファイル] 入力ファイル\n..."
+HELP_EN = "Usage: tomrel32-convert [-q] [--yes] [--output FILE] INPUT\n..."
 EN_LOCALE = "en_US.UTF-8"
 
 
@@ -112,6 +115,14 @@ CONVERSION_CASES = [
     Case("item limit with --yes tells, never asks", ["--yes", "many.txt"], {"many.txt": MANY_NAMES}, 0,
          JA["limit_kept"].format("many.txt") + JA["written"].format("many.CSV", 1),
          after={"many.CSV": FIRST_256_CSV}),
+    # --quiet: failures alone are told.
+    Case("-q writes without a word", ["-q", "view.txt"], {"view.txt": VIEW}, 0, "",
+         after={"view.CSV": VIEW_CSV}),
+    Case("--quiet keeps the limit notice away", ["--quiet", "--yes", "many.txt"], {"many.txt": MANY_NAMES}, 0,
+         "", after={"many.CSV": FIRST_256_CSV}),
+    Case("--quiet still tells no data", ["--quiet", "view.txt"], {"view.txt": b"no colon here\r\n"}, 1,
+         JA["no_data"].format("view.txt")),
+    Case("--quiet still tells a file error", ["-q", "nope.txt"], {}, 4, JA["not_found"].format("nope.txt")),
 ]
 
 USAGE_CASES = [
@@ -297,6 +308,53 @@ class TomRel32Convert(unittest.TestCase):
                     os.close(writer)
                 self.assertEqual(result.returncode, status)
                 self.assertEqual(read(os.path.join(folder, "view.CSV")), csv)
+
+    def run_slowed_on_terminal(self, args, view, terminal):
+        """Runs the converter into a FIFO that is read only after a pause,
+        which makes the run last; standard error goes to a new pseudo
+        terminal, or to a pipe. Returns status, standard error, CSV bytes."""
+        with tempfile.TemporaryDirectory() as folder:
+            make_files(folder, {"view.txt": view})
+            fifo = os.path.join(folder, "out.csv")
+            os.mkfifo(fifo)
+            if terminal:
+                reader, writer = pty.openpty()
+            else:
+                reader, writer = os.pipe()
+            process = subprocess.Popen([BINARY, "--yes", "--output", "out.csv", *args, "view.txt"], cwd=folder,
+                                       env=environment({"LC_ALL": "C.UTF-8"}), stdin=subprocess.DEVNULL,
+                                       stdout=subprocess.DEVNULL, stderr=writer)
+            os.close(writer)
+            with open(fifo, "rb") as csv_file:
+                time.sleep(2.5)  # the run waits on a full FIFO meanwhile
+                csv = csv_file.read()
+            messages = b""
+            while True:
+                try:
+                    chunk = os.read(reader, 65536)
+                except OSError:  # a pseudo terminal whose other end closed
+                    break
+                if not chunk:
+                    break
+                messages += chunk
+            os.close(reader)
+            return process.wait(timeout=60), messages, csv
+
+    def test_progress_only_on_a_terminal(self):
+        documents = 40000
+        view = b"A: 1\r\nB: some text\r\n\x0c\r\n" * documents
+        csv = b'"A","B"\r\n' + b'1,"some text"\r\n' * documents
+        done = JA["written"].format("out.csv", documents).encode()
+        status, messages, written = self.run_slowed_on_terminal([], view, terminal=True)
+        self.assertEqual((status, written), (0, csv))
+        # The line shows pass, share, speed and time left, and is cleared
+        # (spaces over it) before the final message.
+        self.assertRegex(messages, rb"\rtomrel32-convert: 2/2  [0-9]+%  [0-9]+ MB/s  \xe6\xae\x8b\xe3\x82\x8a [0-9]+:[0-9]{2}")
+        self.assertRegex(messages, rb"\r +\r" + re.escape(done.replace(b"\n", b"\r\n")) + b"$")
+        status, messages, written = self.run_slowed_on_terminal(["--quiet"], view, terminal=True)
+        self.assertEqual((status, written, messages), (0, csv, b""))
+        status, messages, written = self.run_slowed_on_terminal([], view, terminal=False)
+        self.assertEqual((status, written, messages), (0, csv, done))
 
     def check_text(self, text, expected):
         if expected.endswith("..."):
