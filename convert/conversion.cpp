@@ -14,6 +14,7 @@
 #include "run_progress.h"
 #include "u_sub1.h"
 #include "uk_fun01.h"
+#include "wrapped_values.h"
 
 // How the two passes go, and why they are fast.
 //
@@ -53,8 +54,9 @@ namespace {
 // order of first appearance; stops at the first name that finds the table
 // full (table_full, the name not added).
 // Every line, separator lines included, may add a name (Trim takes the form
-// feed off a separator line's name).
-ChunkEnd learn_names(LineReader& lines, ItemTable& items, std::uint64_t boundary)
+// feed off a separator line's name); with field_names_only, only a line
+// that is an item line by the wrapped-lines rule (wrapped_values.h).
+ChunkEnd learn_names(LineReader& lines, ItemTable& items, std::uint64_t boundary, bool field_names_only)
 {
     std::string_view line;
     while (lines.next(line)) {
@@ -64,7 +66,7 @@ ChunkEnd learn_names(LineReader& lines, ItemTable& items, std::uint64_t boundary
         const std::size_t colon = find_item_colon(line);
         if (colon != std::string_view::npos) {
             const std::string_view name = trim(before(line, colon));
-            if (items.find(name) == ItemTable::not_found) {
+            if ((!field_names_only || is_field_name(name)) && items.find(name) == ItemTable::not_found) {
                 if (items.size() == ItemTable::capacity)
                     return ChunkEnd::table_full;
                 items.add(name);
@@ -100,22 +102,28 @@ void for_each_name(const std::string& names, Visit visit)
 // Pass 1 on a worker: each chunk's names in a table of its own.
 class NameSearch final : public ChunkWork {
 public:
+    explicit NameSearch(bool field_names_only) : field_names_only_(field_names_only) {}
+
     void run(unsigned /*worker*/, LineReader& lines, ByteSink& /*output*/, ChunkReport& report) override
     {
         // Pass 1 needs no line past its name.
         lines.set_gathering(Gathering::through_item_colon);
         ItemTable chunk_items;
-        report.end = learn_names(lines, chunk_items, boundary_from_start(report));
+        report.end = learn_names(lines, chunk_items, boundary_from_start(report), field_names_only_);
         keep_names(chunk_items, report.names);
     }
+
+private:
+    const bool field_names_only_;
 };
 
 enum class Pass1Result { names_found, no_names, cancelled };
 
 class Pass1 {
 public:
-    Pass1(RandomAccessSource& input, ItemTable& items, ConvUi& ui, const ConversionBuffers& buffers)
-        : input_(input), items_(items), ui_(ui), buffers_(buffers)
+    Pass1(RandomAccessSource& input, ItemTable& items, ConvUi& ui, const ConversionBuffers& buffers,
+          ConversionOptions options)
+        : input_(input), items_(items), ui_(ui), buffers_(buffers), options_(options)
     {
     }
 
@@ -124,7 +132,7 @@ public:
     // the same name.
     Pass1Result run()
     {
-        NameSearch search;
+        NameSearch search(options_.join_wrapped);
         ChunkRunner runner(input_, buffers_.chunks, search, buffers_.read);
         NoOutput no_output;
         runner.run(no_output, ui_, [&](const ChunkReport& report) { return merge(report); });
@@ -167,6 +175,7 @@ private:
     ItemTable& items_;
     ConvUi& ui_;
     const ConversionBuffers& buffers_;
+    const ConversionOptions options_;
     bool cancelled_ = false;
 };
 
@@ -203,10 +212,18 @@ bool read_item_value(std::string_view line, const ItemTable& items, std::size_t&
     return slot != ItemTable::not_found;
 }
 
+// Whether a line that gave no value held text all the same: a line that is
+// no item line and not blank, which the wrapped-lines rule would keep.
+bool dropped_text(std::string_view line)
+{
+    return find_item_colon(line) == std::string_view::npos && !trim(line).empty();
+}
+
 // One record per separator line of a chunk; values gathered after the last
-// separator line of the input are dropped.
+// separator line of the input are dropped, and so are lines that are not item
+// lines (counted in dropped when they hold text).
 ChunkEnd write_records(LineReader& lines, const ItemTable& items, DocumentValues& values, CsvWriter& csv,
-                       std::uint64_t boundary, std::int64_t& records)
+                       std::uint64_t boundary, std::int64_t& records, std::int64_t& dropped)
 {
     std::string_view line;
     while (lines.next(line)) {
@@ -221,6 +238,8 @@ ChunkEnd write_records(LineReader& lines, const ItemTable& items, DocumentValues
         std::string_view value;
         if (read_item_value(line, items, slot, value))
             values.store(slot, value, &lines);
+        else if (dropped_text(line))
+            ++dropped;
     }
     return ChunkEnd::input_ended;
 }
@@ -228,8 +247,9 @@ ChunkEnd write_records(LineReader& lines, const ItemTable& items, DocumentValues
 // Pass 2 on a worker: each chunk's records written to the chunk's output.
 class RecordWriting final : public ChunkWork {
 public:
-    RecordWriting(const ItemTable& items, unsigned workers, std::size_t write_buffer_size)
+    RecordWriting(const ItemTable& items, unsigned workers, std::size_t write_buffer_size, ConversionOptions options)
         : items_(items),
+          options_(options),
           decimal_separator_(locale_decimal_separator()),
           write_buffer_size_(write_buffer_size),
           workers_(workers)
@@ -244,8 +264,14 @@ public:
             w.values = std::make_unique<DocumentValues>(items_.size(), decimal_separator_);
             w.csv = std::make_unique<CsvWriter>(output, write_buffer_size_);
         }
-        lines.set_gathering(Gathering::item_line_or_separator);
-        report.end = write_records(lines, items_, *w.values, *w.csv, boundary_from_start(report), report.records);
+        const std::uint64_t boundary = boundary_from_start(report);
+        if (options_.join_wrapped) {
+            report.end = write_joined_records(lines, items_, *w.values, *w.csv, boundary, report.records);
+        } else {
+            lines.set_gathering(Gathering::item_line_or_separator);
+            report.end =
+                write_records(lines, items_, *w.values, *w.csv, boundary, report.records, report.dropped_lines);
+        }
         w.csv->flush();
     }
 
@@ -256,35 +282,43 @@ private:
     };
 
     const ItemTable& items_;
+    const ConversionOptions options_;
     const std::string decimal_separator_;
     const std::size_t write_buffer_size_;
     std::vector<Worker> workers_;
 };
 
-std::int64_t write_all_records(RandomAccessSource& input, const ItemTable& items, ByteSink& output, ConvUi& ui,
-                               const ConversionBuffers& buffers)
-{
-    RecordWriting writing(items, ChunkRunner::worker_count(buffers.chunks), buffers.write);
-    ChunkRunner runner(input, buffers.chunks, writing, buffers.read);
+// The records written and the lines dropped.
+struct Pass2Result {
     std::int64_t records = 0;
+    std::int64_t dropped_lines = 0;
+};
+
+Pass2Result write_all_records(RandomAccessSource& input, const ItemTable& items, ByteSink& output, ConvUi& ui,
+                              const ConversionBuffers& buffers, ConversionOptions options)
+{
+    RecordWriting writing(items, ChunkRunner::worker_count(buffers.chunks), buffers.write, options);
+    ChunkRunner runner(input, buffers.chunks, writing, buffers.read);
+    Pass2Result result;
     runner.run(output, ui, [&](const ChunkReport& report) {
-        records += report.records;
+        result.records += report.records;
+        result.dropped_lines += report.dropped_lines;
         return true;
     });
-    return records;
+    return result;
 }
 
 } // namespace
 
 ConversionResult convert_view_text(RandomAccessSource& file, ByteSink& output, ConvUi& run_ui,
-                                   ConversionBuffers buffers)
+                                   ConversionBuffers buffers, ConversionOptions options)
 {
     // The user interface hears how far each pass has read.
     CountingSource input(file);
     ProgressUi ui(run_ui, input);
     ItemTable items;
     input.begin_pass();
-    switch (Pass1(input, items, ui, buffers).run()) {
+    switch (Pass1(input, items, ui, buffers, options).run()) {
     case Pass1Result::cancelled: return {ConversionOutcome::cancelled};
     case Pass1Result::no_names:
         ui.inform(msg::no_data);
@@ -298,10 +332,11 @@ ConversionResult convert_view_text(RandomAccessSource& file, ByteSink& output, C
     g_kensu = 0;
     // Every byte reaches the output before the user is told the run is done,
     // so a full disk is reported as an error, never after a success.
-    g_kensu = write_all_records(input, items, output, ui, buffers);
+    const Pass2Result written = write_all_records(input, items, output, ui, buffers, options);
+    g_kensu = written.records;
     ui.set_status_count(g_kensu);
     ui.inform(msg::finished);
-    return {ConversionOutcome::completed, g_kensu};
+    return {ConversionOutcome::completed, g_kensu, written.dropped_lines};
 }
 
 } // namespace tomrel32
