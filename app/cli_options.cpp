@@ -48,6 +48,8 @@ CliOptions parse_cli_options(std::span<const char* const> args)
             options.yes = true;
         } else if (arg == "--quiet" || arg == "-q") {
             options.quiet = true;
+        } else if (arg == "--join-wrapped") {
+            options.join_wrapped = true;
         } else if (arg == output_option || arg.starts_with(output_option_with_value)) {
             std::string_view file;
             if (arg != output_option)

@@ -60,8 +60,8 @@ private:
 // path as its bytes.
 void print_message(std::string_view path, std::string_view message);
 
-// Tells how a run that raised no file error ended (quiet: failures only);
-// its exit status.
+// Tells how a run that raised no file error ended, and how many lines it
+// dropped that held text (quiet: failures only); its exit status.
 int report_result(const ConversionResult& result, const std::string& input_path, const std::string& output_path,
                   bool quiet);
 

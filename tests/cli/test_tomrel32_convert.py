@@ -23,6 +23,8 @@ LOCALES = None
 VIEW = b"A: 1\r\nB: x\r\n\x0c\r\nB: y\r\n\x0c\r\n"
 VIEW_CSV = b'"A","B"\r\n1,"x"\r\n,"y"\r\n'
 ONE_RECORD = b"A: 1\r\n\x0c\r\n"
+# A body wrapped onto lines of its own, one of them holding a ':'.
+WRAPPED = b"Body: first\r\nsecond line\r\nsee below: y\r\nNote: x\r\n\r\n\x0c\r\n"
 
 # 257 distinct names in one document: one more than the item table holds.
 MANY_NAMES = b"".join(b"N%d: %d\r\n" % (i, i) for i in range(257)) + b"\x0c\r\n"
@@ -38,6 +40,7 @@ JA = {
                            "（--yes で最初の２５６項目を出力します）\n",
     "no_data": P + "{}: データが１件もありません\n",
     "not_found": P + "{}: ファイルが見つかりません.\n",
+    "dropped": P + "{}: {} 行は項目の行ではないため出力していません（--join-wrapped で前の値に続けて出力します）\n",
 }
 EN = {
     "exists": P + "{}: the file exists already; nothing written (--yes overwrites it)\n",
@@ -45,8 +48,8 @@ EN = {
     "limit_cancelled": P + "{}: more than 256 item names; nothing written (--yes keeps the first 256)\n",
     "no_data": P + "{}: no data: the input holds no item line\n",
 }
-HELP_JA = "使い方: tomrel32-convert [-q] [--yes] [--output 出力ファイル] 入力ファイル\n..."
-HELP_EN = "Usage: tomrel32-convert [-q] [--yes] [--output FILE] INPUT\n..."
+HELP_JA = "使い方: tomrel32-convert [-q] [--yes] [--join-wrapped] [--output 出力ファイル]\n..."
+HELP_EN = "Usage: tomrel32-convert [-q] [--yes] [--join-wrapped] [--output FILE] INPUT\n..."
 EN_LOCALE = "en_US.UTF-8"
 
 
@@ -115,6 +118,14 @@ CONVERSION_CASES = [
     Case("item limit with --yes tells, never asks", ["--yes", "many.txt"], {"many.txt": MANY_NAMES}, 0,
          JA["limit_kept"].format("many.txt") + JA["written"].format("many.CSV", 1),
          after={"many.CSV": FIRST_256_CSV}),
+    # Wrapped body text: dropped and told by default, kept with --join-wrapped.
+    Case("lines that are no item lines are told", ["view.txt"], {"view.txt": WRAPPED}, 0,
+         JA["dropped"].format("view.txt", 1) + JA["written"].format("view.CSV", 1),
+         after={"view.CSV": b'"Body","see below","Note"\r\n"first","y","x"\r\n'}),
+    Case("--join-wrapped keeps them with the value before", ["--join-wrapped", "view.txt"],
+         {"view.txt": WRAPPED}, 0, JA["written"].format("view.CSV", 1),
+         after={"view.CSV": b'"Body","Note"\r\n"first\r\nsecond line\r\nsee below: y","x"\r\n'}),
+    Case("--quiet keeps the dropped lines notice away", ["-q", "view.txt"], {"view.txt": WRAPPED}, 0, ""),
     # --quiet: failures alone are told.
     Case("-q writes without a word", ["-q", "view.txt"], {"view.txt": VIEW}, 0, "",
          after={"view.CSV": VIEW_CSV}),
@@ -158,6 +169,9 @@ LANGUAGE_CASES = [
          env={"LC_ALL": "ja_JP.EUC-JP"}),
     Case("English: completed", ["view.txt"], {"view.txt": VIEW}, 0,
          P + "view.CSV: 2 records written\n", env=en()),
+    Case("English: dropped lines", ["view.txt"], {"view.txt": WRAPPED + b"more\r\n"}, 0,
+         P + "view.txt: 2 lines that are no item lines were dropped (--join-wrapped keeps them with the value"
+             " before)\n" + P + "view.CSV: 1 record written\n", env=en()),
     Case("English: one record", ["view.txt"], {"view.txt": ONE_RECORD}, 0,
          P + "view.CSV: 1 record written\n", env=en()),
     Case("English: no data", ["view.txt"], {"view.txt": b""}, 1, EN["no_data"].format("view.txt"),
