@@ -213,10 +213,14 @@ bool read_item_value(std::string_view line, const ItemTable& items, std::size_t&
 }
 
 // Whether a line that gave no value held text all the same: a line that is
-// no item line and not blank, which the wrapped-lines rule would keep.
+// no item line and holds more than trimmed bytes before its first NUL (as far
+// as the colon search reads it, and so as far as pass 2 gathers such a line).
 bool dropped_text(std::string_view line)
 {
-    return find_item_colon(line) == std::string_view::npos && !trim(line).empty();
+    const std::size_t hit = find_either_in_padded(line, ':', '\0');
+    if (hit != std::string_view::npos && line[hit] == ':')
+        return false;
+    return !trim(hit == std::string_view::npos ? line : before(line, hit)).empty();
 }
 
 // One record per separator line of a chunk; values gathered after the last

@@ -356,11 +356,12 @@ INSTANTIATE_TEST_SUITE_P(Cases, JoinedConversion, ::testing::ValuesIn(joined_cas
                          [](const auto& test) { return test.param.name; });
 
 // Without the option, lines that hold text but are no item lines are counted,
-// so the user can be told they were dropped; blank lines are not counted.
+// so the user can be told they were dropped; blank lines are not counted, nor
+// is what stands after a line's first NUL, where the colon search stops.
 TEST(DroppedLines, CountsTextLinesThatAreNoItemLinesInEveryChunkPlan)
 {
     const std::string input = "stray\r\nA: 1\r\nwrapped body\r\n\r\n \t\r\nA:\r\nx\0:y\r\n\fSubject\r\n"
-                              "see below: z\r\n\f\r\ntail\r\n"s;
+                              "see below: z\r\n\t\0after a NUL\r\n\f\r\ntail\r\n"s;
     for (const ConversionBuffers& buffers : tried_buffers) {
         SCOPED_TRACE(describe(buffers));
         MemorySource source(input);
@@ -368,7 +369,8 @@ TEST(DroppedLines, CountsTextLinesThatAreNoItemLinesInEveryChunkPlan)
         RecordingUi ui;
         const ConversionResult result = convert_view_text(source, output, ui, buffers);
         // stray, wrapped body, x\0:y and tail; not the blank lines, the
-        // separator lines, the item line without a value or "see below: z".
+        // separator lines, the item line without a value, "see below: z" or
+        // the line that is blank up to its NUL.
         EXPECT_EQ(result.dropped_lines, 4);
     }
 }

@@ -129,7 +129,9 @@ void read_records(Model& model, const std::vector<std::string_view>& lines)
         }
         const auto colon = item_colon(line);
         if (!colon) {
-            if (!trim_model(line).empty())
+            // Counted by its text before the first NUL, where the colon
+            // search stops.
+            if (!trim_model(line.substr(0, line.find('\0'))).empty())
                 ++model.dropped_lines;
             continue;
         }
