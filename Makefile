@@ -1,5 +1,7 @@
-# make run  — install what is missing, build, start the program
-# make test — the same, then every test, headless; then the core, the
+# make run  — install what running needs, build both programs, start the
+#             window
+# make test — install the rest, build everything, run every test,
+#             headless; then the core, the
 #             command line and their tests again under ASan and UBSan (with
 #             bounded libFuzzer runs where clang is installed), and once more
 #             with the portable byte searches, the copy that processors
@@ -27,19 +29,27 @@ JOBS ?= $(shell nproc)
 # A test without a time limit of its own fails after ten minutes.
 CTEST := ctest --output-on-failure -j $(JOBS) -LE slow --timeout 600
 
-.PHONY: all deps build sanitized portable threads windows-test test run package windows-package clean
+.PHONY: all deps run-deps build sanitized portable threads windows-test test run package windows-package clean
 
 all: build
 
+# The packages of scripts/packages.txt: its [run] section alone for make run,
+# all of them for everything else.
+run-deps:
+	@scripts/install-deps.sh run
+
 deps:
-	@scripts/install-deps.sh
+	@scripts/install-deps.sh test
 
 # Each build folder is configured again when this file changes, so that
 # changed options reach folders configured before.
 $(BUILD_DIR)/CMakeCache.txt: Makefile | deps
 	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Release $(CHECKED)
 
+# A folder that make run set up gets its tests now.
 build: deps $(BUILD_DIR)/CMakeCache.txt
+	@grep -q '^TOMREL32_BUILD_TESTS:BOOL=ON' $(BUILD_DIR)/CMakeCache.txt || \
+	  cmake -S . -B $(BUILD_DIR) -DTOMREL32_BUILD_TESTS=ON
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 
 $(ASAN_DIR)/CMakeCache.txt: Makefile | deps
@@ -85,7 +95,12 @@ test: build sanitized portable threads
 	TSAN_OPTIONS=halt_on_error=1 python3 $(THREAD_CLI_TEST)
 	scripts/windows-test.sh $(WINDOWS_DIR) $(CHECKED)
 
-run: build
+# Only the programs, so none of the test tools is needed; a folder that
+# make test set up keeps its tests.
+run: run-deps
+	@[ -f $(BUILD_DIR)/CMakeCache.txt ] || \
+	  cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Release $(CHECKED) -DTOMREL32_BUILD_TESTS=OFF
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target tomrel32 tomrel32-convert
 	@scripts/run.sh $(BUILD_DIR)
 
 # The Debian package of the release build: $(BUILD_DIR)/tomrel32_VERSION_ARCH.deb
@@ -102,4 +117,4 @@ windows-package: deps
 	cd $(WINDOWS_PACKAGE_DIR) && cpack -G ZIP
 
 clean:
-	rm -rf $(BUILD_DIR) $(ASAN_DIR) $(PORTABLE_DIR) $(WINDOWS_DIR) $(WINDOWS_PACKAGE_DIR)
+	rm -rf $(BUILD_DIR) $(ASAN_DIR) $(PORTABLE_DIR) $(THREAD_DIR) $(WINDOWS_DIR) $(WINDOWS_PACKAGE_DIR)

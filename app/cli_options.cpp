@@ -46,6 +46,10 @@ CliOptions parse_cli_options(std::span<const char* const> args)
             return action_only(CliAction::show_version);
         } else if (arg == "--yes") {
             options.yes = true;
+        } else if (arg == "--quiet" || arg == "-q") {
+            options.quiet = true;
+        } else if (arg == "--join-wrapped") {
+            options.join_wrapped = true;
         } else if (arg == output_option || arg.starts_with(output_option_with_value)) {
             // Which one was meant cannot be known: neither file is written.
             if (options.output)

@@ -1,5 +1,6 @@
 #pragma once
-// The command line of tomrel32-convert: [--yes] [--output FILE] INPUT.
+// The command line of tomrel32-convert:
+// [-q] [--yes] [--join-wrapped] [--output FILE] INPUT.
 
 #include <optional>
 #include <span>
@@ -23,6 +24,8 @@ enum class UsageProblem {
 struct CliOptions {
     CliAction action = CliAction::convert;
     bool yes = false;                  // overwrite the output, go on past the item limit
+    bool quiet = false;                // -q: failures only, no progress
+    bool join_wrapped = false;         // lines that are no item lines continue the value before
     std::optional<std::string> output; // --output FILE, as given
     std::string input;                 // the one INPUT, as given
     UsageProblem problem = UsageProblem::none;

@@ -75,15 +75,28 @@ void print_message(std::string_view path, std::string_view message)
 
 bool CliUi::confirm(std::string_view)
 {
-    if (answer_yes_)
+    progress_.clear();
+    if (answer_yes_ && !quiet_)
         print_message(input_path_, tr("項目名が２５６個を超えています。最初の２５６項目だけを出力します"));
     return answer_yes_;
 }
 
-int report_result(const ConversionResult& result, const std::string& input_path, const std::string& output_path)
+int report_result(const ConversionResult& result, const std::string& input_path, const std::string& output_path,
+                  bool quiet)
 {
     switch (result.outcome) {
     case ConversionOutcome::completed: {
+        if (quiet)
+            return exit_status::completed;
+        if (result.dropped_lines > 0) {
+            const auto count = static_cast<unsigned long>(result.dropped_lines);
+            const std::string dropped = tr_plural("%s 行は項目の行ではないため出力していません"
+                                                  "（--join-wrapped で前の値に続けて出力します）",
+                                                  "%s 行は項目の行ではないため出力していません"
+                                                  "（--join-wrapped で前の値に続けて出力します）",
+                                                  count);
+            print_message(input_path, with_argument(dropped, std::to_string(result.dropped_lines)));
+        }
         const std::string written =
             tr_plural("%s件を書き出しました", "%s件を書き出しました", static_cast<unsigned long>(result.records));
         print_message(output_path, with_argument(written, std::to_string(result.records)));

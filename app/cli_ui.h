@@ -3,12 +3,14 @@
 // standard error, "tomrel32-convert: FILE: text", in the user's language;
 // questions answered by --yes, never by reading input.
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
 #include "conv_ui.h"
 #include "conversion.h"
 #include "file_error.h"
+#include "progress_line.h"
 
 namespace tomrel32 {
 
@@ -26,8 +28,12 @@ inline constexpr int file_error = 4;
 class CliUi final : public ConvUi {
 public:
     // answer_yes: how the item limit question is answered; input_path: the
-    // file a notice about the input names.
-    CliUi(bool answer_yes, std::string input_path) : answer_yes_(answer_yes), input_path_(std::move(input_path)) {}
+    // file a notice about the input names; quiet: no progress and no notice;
+    // input_size: the bytes a pass reads, for the progress line.
+    CliUi(bool answer_yes, std::string input_path, bool quiet, std::uint64_t input_size)
+        : answer_yes_(answer_yes), input_path_(std::move(input_path)), quiet_(quiet), progress_(!quiet, input_size)
+    {
+    }
 
     // The terminal shows no status display and no boxes: the outcome is
     // reported once the run has ended (report_result).
@@ -36,6 +42,8 @@ public:
     void set_status_count(std::int64_t) override {}
     void inform(std::string_view) override {}
     void keep_painted() override {}
+    // On a terminal, a line that rewrites itself once a run lasts.
+    void show_progress(int pass, std::uint64_t bytes_read) override { progress_.update(pass, bytes_read); }
     // The converter's only question is the item limit's. With --yes a notice
     // says what is kept; without, it is answered Cancel in silence.
     bool confirm(std::string_view text) override;
@@ -43,6 +51,8 @@ public:
 private:
     bool answer_yes_;
     std::string input_path_;
+    bool quiet_;
+    ProgressLine progress_; // cleared when the run's interface goes, before any final message
 };
 
 // Writes "tomrel32-convert: path: message" (path left out when empty) to
@@ -50,8 +60,10 @@ private:
 // path as its bytes with control bytes escaped (shown_name.h).
 void print_message(std::string_view path, std::string_view message);
 
-// Tells how a run that raised no file error ended; its exit status.
-int report_result(const ConversionResult& result, const std::string& input_path, const std::string& output_path);
+// Tells how a run that raised no file error ended, and how many lines it
+// dropped that held text (quiet: failures only); its exit status.
+int report_result(const ConversionResult& result, const std::string& input_path, const std::string& output_path,
+                  bool quiet);
 
 // Tells that the output was already there and nothing was written; exit 3.
 int report_output_exists(const std::string& output_path);

@@ -3,6 +3,7 @@
 // line is requested once the window is shown, as a dropped file is.
 
 #include "application.h"
+#include "display_check.h"
 #include "one_heap.h"
 #include "standard_streams.h"
 #include "u_about.h"
@@ -25,6 +26,8 @@ int main(int argc, char* argv[])
         tomrel32::parse_window_command_line({argv + 1, static_cast<std::size_t>(argc - 1)});
     if (command_line.command != tomrel32::WindowCommand::open_window)
         return tomrel32::answer_without_window(command_line);
+    if (!tomrel32::has_display(tomrel32::current_display_environment()))
+        return tomrel32::report_no_display();
     tomrel32::Application application(argc, argv);
     application.set_help_file(QStringLiteral("Tomrel32.hlp"));
     application.setApplicationName(QStringLiteral("TomRel32"));

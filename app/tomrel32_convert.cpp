@@ -6,10 +6,12 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <new>
 #include <optional>
 #include <span>
 #include <string>
+#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -34,21 +36,25 @@ namespace {
 // The help, in the user's language.
 std::string help_text()
 {
-    return tr("使い方: tomrel32-convert [--yes] [--output 出力ファイル] 入力ファイル\n"
+    return tr("使い方: tomrel32-convert [-q] [--yes] [--join-wrapped] [--output 出力ファイル]\n"
+              "                        入力ファイル\n"
               "ノーツビューのテキストファイルをＣＳＶファイルに変換します。\n"
               "出力ファイルの既定は、入力ファイルと同じフォルダにある、拡張子を \".CSV\" に\n"
               "変えた名前のファイルです。\n"
               "\n"
               "  --yes                  既にある出力ファイルを上書きし、項目名が２５６個を\n"
               "                         超えるときは最初の２５６項目を出力する\n"
+              "  --join-wrapped         項目の行でない行を、前の項目の値に改行で続ける\n"
+              "                         （折り返された本文を残す）\n"
               "  --output 出力ファイル  出力ファイルを指定する\n"
+              "  -q, --quiet            失敗のほかは何も表示しない（経過も完了の行も）\n"
               "  -h, --help             この説明を表示して終了する\n"
               "  -V, --version          バージョンを表示して終了する\n"
               "  --                     オプションの終わり\n"
               "\n"
               "終了状態: 0 完了、1 データなし、2 使い方の誤り、3 何も書き出さずに終了\n"
               "（--yes がなく、出力ファイルが既にあるか項目名が２５６個を超えたとき）、\n"
-              "4 ファイルエラー");
+              "4 ファイルエラー、130 SIGINT で中断、143 SIGTERM で中断");
 }
 
 // The output path the window derives: the input's folder and the output name.
@@ -61,17 +67,20 @@ std::string default_output_path(const std::string& input)
 
 // Without --yes the output must be new: created in one step, so a file that
 // appears meanwhile is never written over without the question.
-ConversionResult convert(const std::string& input_path, const std::string& output_path, bool yes)
+ConversionResult convert(const std::string& input_path, const std::string& output_path, const CliOptions& options)
 {
-    CliUi ui(yes, input_path);
-    return convert_file(input_path, output_path, ui, yes ? OutputMode::open_or_create : OutputMode::create_new);
+    std::error_code no_size;
+    const std::uintmax_t size = std::filesystem::file_size(input_path, no_size);
+    CliUi ui(options.yes, input_path, options.quiet, no_size ? 0 : size);
+    return convert_file(input_path, output_path, ui, options.yes ? OutputMode::open_or_create : OutputMode::create_new,
+                        {.join_wrapped = options.join_wrapped});
 }
 
 int run_conversion(const CliOptions& options)
 {
     const std::string output = options.output ? *options.output : default_output_path(options.input);
     try {
-        return report_result(convert(options.input, output, options.yes), options.input, output);
+        return report_result(convert(options.input, output, options), options.input, output, options.quiet);
     } catch (const FileError& error) {
         if (error.number() == file_exists && error.path() == output)
             return report_output_exists(output);

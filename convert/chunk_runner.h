@@ -49,8 +49,9 @@ enum class ChunkEnd {
 // What a chunk gave, beyond its output.
 struct ChunkReport {
     ChunkEnd end = ChunkEnd::input_ended;
-    std::string names;        // pass 1: its names in order of first appearance, as pass 1 keeps them
-    std::int64_t records = 0; // pass 2: records written
+    std::string names;              // pass 1: its names in order of first appearance, as pass 1 keeps them
+    std::int64_t records = 0;       // pass 2: records written
+    std::int64_t dropped_lines = 0; // pass 2: lines with text that gave nothing
 };
 
 // What a pass does with one chunk, on a worker thread. lines gives the

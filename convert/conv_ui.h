@@ -30,6 +30,11 @@ public:
     // no input (no clicks, keys or close requests) and does not change the
     // status display; pacing the repaints is up to the implementation.
     virtual void keep_painted() = 0;
+
+    // Called right after keep_painted: the pass a run is in (1 or 2) and the
+    // bytes of the input it has read in that pass, a little ahead of the
+    // records written. Nothing by default: the window shows no progress.
+    virtual void show_progress(int /*pass*/, std::uint64_t /*bytes_read*/) {}
 };
 
 } // namespace tomrel32

@@ -11,8 +11,10 @@
 #include "document_values.h"
 #include "item_table.h"
 #include "messages.h"
+#include "run_progress.h"
 #include "u_sub1.h"
 #include "uk_fun01.h"
+#include "wrapped_values.h"
 
 // How the two passes go, and why they are fast.
 //
@@ -52,8 +54,9 @@ namespace {
 // order of first appearance; stops at the first name that finds the table
 // full (the name not added) and then returns false.
 // Every line, separator lines included, may add a name (Trim takes the form
-// feed off a separator line's name).
-bool learn_names(LineReader& lines, ItemTable& items)
+// feed off a separator line's name); with field_names_only, only a line
+// that is an item line by the wrapped-lines rule (wrapped_values.h).
+bool learn_names(LineReader& lines, ItemTable& items, bool field_names_only)
 {
     std::string_view line;
     while (lines.next(line)) {
@@ -63,7 +66,7 @@ bool learn_names(LineReader& lines, ItemTable& items)
         const std::size_t colon = find_item_colon(line);
         if (colon != std::string_view::npos) {
             const std::string_view name = trim(before(line, colon));
-            if (items.find(name) == ItemTable::not_found) {
+            if ((!field_names_only || is_field_name(name)) && items.find(name) == ItemTable::not_found) {
                 if (items.size() == ItemTable::capacity)
                     return false;
                 items.add(name);
@@ -97,23 +100,29 @@ void for_each_name(const std::string& names, Visit visit)
 // Pass 1 on a worker: each chunk's names in a table of its own.
 class NameSearch final : public ChunkWork {
 public:
+    explicit NameSearch(bool field_names_only) : field_names_only_(field_names_only) {}
+
     bool run(unsigned /*worker*/, LineReader& lines, ByteSink& /*output*/, ChunkReport& report) override
     {
         // Pass 1 needs no line past its name.
         lines.set_gathering(Gathering::through_item_colon);
         ItemTable chunk_items;
-        const bool read_all = learn_names(lines, chunk_items);
+        const bool read_all = learn_names(lines, chunk_items, field_names_only_);
         keep_names(chunk_items, report.names);
         return read_all;
     }
+
+private:
+    const bool field_names_only_;
 };
 
 enum class Pass1Result { names_found, no_names, cancelled };
 
 class Pass1 {
 public:
-    Pass1(RandomAccessSource& input, ItemTable& items, ConvUi& ui, const ConversionBuffers& buffers)
-        : input_(input), items_(items), ui_(ui), buffers_(buffers)
+    Pass1(RandomAccessSource& input, ItemTable& items, ConvUi& ui, const ConversionBuffers& buffers,
+          ConversionOptions options)
+        : input_(input), items_(items), ui_(ui), buffers_(buffers), options_(options)
     {
     }
 
@@ -122,7 +131,7 @@ public:
     // the same name.
     Pass1Result run()
     {
-        NameSearch search;
+        NameSearch search(options_.join_wrapped);
         ChunkRunner runner(input_, buffers_.chunks, search, buffers_.read);
         NoOutput no_output;
         runner.run(no_output, ui_, [&](const ChunkReport& report) { return merge(report); });
@@ -165,6 +174,7 @@ private:
     ItemTable& items_;
     ConvUi& ui_;
     const ConversionBuffers& buffers_;
+    const ConversionOptions options_;
     bool cancelled_ = false;
 };
 
@@ -201,10 +211,22 @@ bool read_item_value(std::string_view line, const ItemTable& items, std::size_t&
     return slot != ItemTable::not_found;
 }
 
+// Whether a line that gave no value held text all the same: a line that is
+// no item line and holds more than trimmed bytes before its first NUL (as far
+// as the colon search reads it, and so as far as pass 2 gathers such a line).
+bool dropped_text(std::string_view line)
+{
+    const std::size_t hit = find_either_in_padded(line, ':', '\0');
+    if (hit != std::string_view::npos && line[hit] == ':')
+        return false;
+    return !trim(hit == std::string_view::npos ? line : before(line, hit)).empty();
+}
+
 // One record per separator line of a chunk; values gathered after the last
-// separator line of the input are dropped.
+// separator line of the input are dropped, and so are lines that are not item
+// lines (counted in dropped when they hold text).
 void write_records(LineReader& lines, const ItemTable& items, DocumentValues& values, CsvWriter& csv,
-                   std::int64_t& records)
+                   std::int64_t& records, std::int64_t& dropped)
 {
     std::string_view line;
     while (lines.next(line)) {
@@ -217,6 +239,8 @@ void write_records(LineReader& lines, const ItemTable& items, DocumentValues& va
         std::string_view value;
         if (read_item_value(line, items, slot, value))
             values.store(slot, value, &lines);
+        else if (dropped_text(line))
+            ++dropped;
     }
 }
 
@@ -234,9 +258,10 @@ private:
 // Pass 2 on a worker: each chunk's records written to the chunk's output.
 class RecordWriting final : public ChunkWork {
 public:
-    RecordWriting(const ItemTable& items, unsigned workers, std::size_t write_buffer_size)
+    RecordWriting(const ItemTable& items, unsigned workers, std::size_t write_buffer_size, ConversionOptions options)
         : items_(items),
           table_names_(items),
+          options_(options),
           decimal_separator_(locale_decimal_separator()),
           write_buffer_size_(write_buffer_size),
           workers_(workers)
@@ -251,8 +276,12 @@ public:
             w.csv = std::make_unique<CsvWriter>(w.chunk_output, write_buffer_size_);
         }
         const ChunkOutput::Lent lent(w.chunk_output, output);
-        lines.set_gathering(Gathering::item_line_or_separator, &table_names_);
-        write_records(lines, items_, *w.values, *w.csv, report.records);
+        if (options_.join_wrapped) {
+            write_joined_records(lines, items_, *w.values, *w.csv, report.records);
+        } else {
+            lines.set_gathering(Gathering::item_line_or_separator, &table_names_);
+            write_records(lines, items_, *w.values, *w.csv, report.records, report.dropped_lines);
+        }
         w.csv->flush();
         return true;
     }
@@ -287,31 +316,43 @@ private:
 
     const ItemTable& items_;
     const TableNames table_names_;
+    const ConversionOptions options_;
     const std::string decimal_separator_;
     const std::size_t write_buffer_size_;
     std::vector<Worker> workers_;
 };
 
-std::int64_t write_all_records(RandomAccessSource& input, const ItemTable& items, ByteSink& output, ConvUi& ui,
-                               const ConversionBuffers& buffers)
-{
-    RecordWriting writing(items, ChunkRunner::worker_count(buffers.chunks), buffers.write);
-    ChunkRunner runner(input, buffers.chunks, writing, buffers.read);
+// The records written and the lines dropped.
+struct Pass2Result {
     std::int64_t records = 0;
+    std::int64_t dropped_lines = 0;
+};
+
+Pass2Result write_all_records(RandomAccessSource& input, const ItemTable& items, ByteSink& output, ConvUi& ui,
+                              const ConversionBuffers& buffers, ConversionOptions options)
+{
+    RecordWriting writing(items, ChunkRunner::worker_count(buffers.chunks), buffers.write, options);
+    ChunkRunner runner(input, buffers.chunks, writing, buffers.read);
+    Pass2Result result;
     runner.run(output, ui, [&](const ChunkReport& report) {
-        records += report.records;
+        result.records += report.records;
+        result.dropped_lines += report.dropped_lines;
         return true;
     });
-    return records;
+    return result;
 }
 
 } // namespace
 
-ConversionResult convert_view_text(RandomAccessSource& input, ByteSink& output, ConvUi& ui, ConversionBuffers buffers)
+ConversionResult convert_view_text(RandomAccessSource& file, ByteSink& output, ConvUi& run_ui,
+                                   ConversionBuffers buffers, ConversionOptions options)
 {
+    // The user interface hears how far each pass has read.
+    CountingSource input(file);
+    ProgressUi ui(run_ui, input);
     ItemTable items;
     input.begin_pass();
-    switch (Pass1(input, items, ui, buffers).run()) {
+    switch (Pass1(input, items, ui, buffers, options).run()) {
     case Pass1Result::cancelled: return {ConversionOutcome::cancelled};
     case Pass1Result::no_names:
         ui.inform(msg::no_data);
@@ -325,10 +366,11 @@ ConversionResult convert_view_text(RandomAccessSource& input, ByteSink& output, 
     g_kensu = 0;
     // Every byte reaches the output before the user is told the run is done,
     // so a full disk is reported as an error, never after a success.
-    g_kensu = write_all_records(input, items, output, ui, buffers);
+    const Pass2Result written = write_all_records(input, items, output, ui, buffers, options);
+    g_kensu = written.records;
     ui.set_status_count(g_kensu);
     ui.inform(msg::finished);
-    return {ConversionOutcome::completed, g_kensu};
+    return {ConversionOutcome::completed, g_kensu, written.dropped_lines};
 }
 
 } // namespace tomrel32

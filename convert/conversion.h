@@ -19,6 +19,13 @@ struct ConversionBuffers {
     ChunkPlan chunks = {};
 };
 
+// Rules a run may follow beyond the format's own.
+struct ConversionOptions {
+    // Lines that are not item lines continue the value of the item line
+    // before them (wrapped_values.h).
+    bool join_wrapped = false;
+};
+
 // How a run ended, when no file error stopped it.
 enum class ConversionOutcome {
     completed, // header and records written
@@ -29,6 +36,9 @@ enum class ConversionOutcome {
 struct ConversionResult {
     ConversionOutcome outcome;
     std::int64_t records = 0; // record lines written
+    // Lines that pass 2 dropped although they hold text: neither item lines
+    // nor separator lines (without join_wrapped; 0 with it).
+    std::int64_t dropped_lines = 0;
 };
 
 // Learns the item names, writes the header and one record per separator
@@ -37,6 +47,6 @@ struct ConversionResult {
 // once every byte has been handed to the output. The caller has already set
 // the status display to processing and owns both files.
 ConversionResult convert_view_text(RandomAccessSource& input, ByteSink& output, ConvUi& ui,
-                                   ConversionBuffers buffers = {});
+                                   ConversionBuffers buffers = {}, ConversionOptions options = {});
 
 } // namespace tomrel32

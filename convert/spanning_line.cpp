@@ -46,7 +46,7 @@ std::string_view SpanningLine::finish()
 {
     // No ':' came: the line gives nothing.
     if (phase_ == Phase::name_lead || phase_ == Phase::name)
-        give_nothing();
+        give_nothing(false);
     return std::string_view(room_.data(), size_);
 }
 
@@ -76,7 +76,7 @@ void SpanningLine::take_first_byte(const char*& bytes, std::size_t& size, std::u
         if (gives_something(std::string_view(room_.data(), 0)))
             go_past_colon();
         else
-            give_nothing();
+            give_nothing(true);
     } else if (first == '\0') {
         phase_ = Phase::past_use;
     } else if (!detail::trimmed(first)) {
@@ -98,8 +98,10 @@ void SpanningLine::gather_name(const char* bytes, std::size_t size, std::uint64_
         const std::size_t lead = leading_trimmed_size(name);
         name.remove_prefix(lead);
         name_offset += lead;
-        if (!name.empty())
+        if (!name.empty()) {
             phase_ = Phase::name;
+            first_name_byte_ = name.front();
+        }
     }
     if (const std::size_t end = content_end(name); end > 0)
         name_end_ = name_offset + end;
@@ -107,7 +109,7 @@ void SpanningLine::gather_name(const char* bytes, std::size_t size, std::uint64_
     if (hit == std::string_view::npos)
         return;
     if (bytes[hit] == '\0')
-        return give_nothing();
+        return give_nothing(false);
     end_name_at_colon();
     gather(bytes + hit + 1, size - hit - 1, offset + hit + 1);
 }
@@ -120,7 +122,7 @@ void SpanningLine::end_name_at_colon()
     undecided_ = 0;
     // The room holds the first byte and the name: trimmed, the name alone.
     if (!gives_something(trim({room_.data(), size_})))
-        return give_nothing();
+        return give_nothing(true);
     append(":", 1);
     go_past_colon();
 }
@@ -157,9 +159,15 @@ void SpanningLine::gather_value(const char* bytes, std::size_t size, std::uint64
     hold_undecided(bytes + end, size - end, offset + end);
 }
 
-void SpanningLine::give_nothing()
+void SpanningLine::give_nothing(bool item_line)
 {
+    const bool held_text = phase_ == Phase::name;
+    const char first = room_.data()[0];
     size_ = 1;
+    if (item_line && first != ':')
+        append(":", 1);
+    else if (!item_line && held_text && detail::trimmed(first))
+        append(&first_name_byte_, 1);
     phase_ = Phase::past_use;
     skipping_ = false;
 }

@@ -91,8 +91,11 @@ private:
     void go_past_colon();
     // Whether an item line of that name gives its pass anything.
     bool gives_something(std::string_view name) const;
-    // The line gives its pass nothing: only its first byte is handed out.
-    void give_nothing();
+    // The line gives its pass nothing: it is handed out as its first byte and
+    // what still tells which kind of line it was: a ':' after it for an item
+    // line, the name's first byte for a line that held text before its first
+    // NUL and no ':' (a line the run counts as dropped).
+    void give_nothing(bool item_line);
     void hold_undecided(const char* bytes, std::size_t size, std::uint64_t offset);
     // The undecided bytes before offset are needed after all.
     void settle(std::uint64_t offset);
@@ -111,6 +114,7 @@ private:
     bool skipping_ = false;     // undecided bytes from skipped_from_ on are not held
     std::uint64_t skipped_from_ = 0;
     std::uint64_t name_end_ = 0; // past the name's last byte that Trim keeps
+    char first_name_byte_ = 0;
 };
 
 } // namespace tomrel32

@@ -11,7 +11,7 @@ namespace tomrel32 {
 std::int64_t g_kensu = 0;
 
 ConversionResult convert_file(const std::string& input_path, const std::string& output_path, ConvUi& ui,
-                              OutputMode mode)
+                              OutputMode mode, ConversionOptions options)
 {
     ui.set_status_processing();
     try {
@@ -19,7 +19,7 @@ ConversionResult convert_file(const std::string& input_path, const std::string& 
         // The input is open first, so an output naming the same file is
         // refused before anything of the input is lost.
         OutputFile output(output_path, input, mode);
-        const ConversionResult result = convert_view_text(input, output, ui);
+        const ConversionResult result = convert_view_text(input, output, ui, {}, options);
         // The output closes after the last box is dismissed, then the input.
         output.close();
         return result;

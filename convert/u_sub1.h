@@ -19,10 +19,11 @@ extern std::int64_t g_kensu;
 void conv_csv(const std::string& input_path, const std::string& output_path, ConvUi& ui);
 
 // conv_csv, telling the caller how the run ended as well; mode says whether
-// the output may already exist. Running out of memory, or a worker thread
-// that cannot start, ends the run like a file error on the input (number 8
-// for memory), both files closed.
+// the output may already exist, options which rules beyond the format's own
+// the run follows. Running out of memory, or a worker thread that cannot
+// start, ends the run like a file error on the input (number 8 for memory),
+// both files closed.
 ConversionResult convert_file(const std::string& input_path, const std::string& output_path, ConvUi& ui,
-                              OutputMode mode = OutputMode::open_or_create);
+                              OutputMode mode = OutputMode::open_or_create, ConversionOptions options = {});
 
 } // namespace tomrel32

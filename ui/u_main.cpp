@@ -193,6 +193,10 @@ void Tf_main::build_status_display()
 {
     fl_kensu = new_label("fl_kensu", QStringLiteral("処理済件数："), QRect(16, 88, 121, 25), client_);
     fl_kensu->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    // A framed label otherwise indents its text by half an 'x' from each
+    // side it is aligned to, which pushed the caption down onto the bottom
+    // border; the caption starts right inside the frame.
+    fl_kensu->setIndent(0);
     fl_kensu->setFrameStyle(QFrame::Box | QFrame::Plain);
     fl_kensu->setLineWidth(1);
     set_background(*fl_kensu, light_yellow);

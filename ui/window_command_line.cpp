@@ -20,7 +20,7 @@ constexpr std::string_view help_text =
     "  -V, --version  バージョンを表示して終了する\n"
     "  --             オプションの終わり\n"
     "\n"
-    "終了状態: 0 正常終了、2 使い方の誤り";
+    "終了状態: 0 正常終了、1 ディスプレイがない、2 使い方の誤り";
 
 WindowCommandLine usage_error(std::string problem)
 {

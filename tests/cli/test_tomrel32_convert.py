@@ -8,11 +8,14 @@ LOCALE_FOLDER holds the locales the cases name beyond C, POSIX and C.UTF-8
 """
 import dataclasses
 import os
+import pty
+import re
 import select
 import stat
 import subprocess
 import sys
 import tempfile
+import time
 import unittest
 
 BINARY = None  # set from the command line
@@ -21,6 +24,8 @@ LOCALES = None
 VIEW = b"A: 1\r\nB: x\r\n\x0c\r\nB: y\r\n\x0c\r\n"
 VIEW_CSV = b'"A","B"\r\n1,"x"\r\n,"y"\r\n'
 ONE_RECORD = b"A: 1\r\n\x0c\r\n"
+# A body wrapped onto lines of its own, one of them holding a ':'.
+WRAPPED = b"Body: first\r\nsecond line\r\nsee below: y\r\nNote: x\r\n\r\n\x0c\r\n"
 
 # 257 distinct names in one document: one more than the item table holds.
 MANY_NAMES = b"".join(b"N%d: %d\r\n" % (i, i) for i in range(257)) + b"\x0c\r\n"
@@ -36,6 +41,7 @@ JA = {
                            "（--yes で最初の２５６項目を出力します）\n",
     "no_data": P + "{}: データが１件もありません\n",
     "not_found": P + "{}: ファイルが見つかりません.\n",
+    "dropped": P + "{}: {} 行は項目の行ではないため出力していません（--join-wrapped で前の値に続けて出力します）\n",
 }
 EN = {
     "exists": P + "{}: the file exists already; nothing written (--yes overwrites it)\n",
@@ -43,8 +49,8 @@ EN = {
     "limit_cancelled": P + "{}: more than 256 item names; nothing written (--yes keeps the first 256)\n",
     "no_data": P + "{}: no data: the input holds no item line\n",
 }
-HELP_JA = "使い方: tomrel32-convert [--yes] [--output 出力ファイル] 入力ファイル\n..."
-HELP_EN = "Usage: tomrel32-convert [--yes] [--output FILE] INPUT\n..."
+HELP_JA = "使い方: tomrel32-convert [-q] [--yes] [--join-wrapped] [--output 出力ファイル]\n..."
+HELP_EN = "Usage: tomrel32-convert [-q] [--yes] [--join-wrapped] [--output FILE] INPUT\n..."
 EN_LOCALE = "en_US.UTF-8"
 
 
@@ -119,6 +125,22 @@ CONVERSION_CASES = [
     Case("item limit with --yes tells, never asks", ["--yes", "many.txt"], {"many.txt": MANY_NAMES}, 0,
          JA["limit_kept"].format("many.txt") + JA["written"].format("many.CSV", 1),
          after={"many.CSV": FIRST_256_CSV}),
+    # Wrapped body text: dropped and told by default, kept with --join-wrapped.
+    Case("lines that are no item lines are told", ["view.txt"], {"view.txt": WRAPPED}, 0,
+         JA["dropped"].format("view.txt", 1) + JA["written"].format("view.CSV", 1),
+         after={"view.CSV": b'"Body","see below","Note"\r\n"first","y","x"\r\n'}),
+    Case("--join-wrapped keeps them with the value before", ["--join-wrapped", "view.txt"],
+         {"view.txt": WRAPPED}, 0, JA["written"].format("view.CSV", 1),
+         after={"view.CSV": b'"Body","Note"\r\n"first\r\nsecond line\r\nsee below: y","x"\r\n'}),
+    Case("--quiet keeps the dropped lines notice away", ["-q", "view.txt"], {"view.txt": WRAPPED}, 0, ""),
+    # --quiet: failures alone are told.
+    Case("-q writes without a word", ["-q", "view.txt"], {"view.txt": VIEW}, 0, "",
+         after={"view.CSV": VIEW_CSV}),
+    Case("--quiet keeps the limit notice away", ["--quiet", "--yes", "many.txt"], {"many.txt": MANY_NAMES}, 0,
+         "", after={"many.CSV": FIRST_256_CSV}),
+    Case("--quiet still tells no data", ["--quiet", "view.txt"], {"view.txt": b"no colon here\r\n"}, 1,
+         JA["no_data"].format("view.txt")),
+    Case("--quiet still tells a file error", ["-q", "nope.txt"], {}, 4, JA["not_found"].format("nope.txt")),
 ]
 
 USAGE_CASES = [
@@ -161,6 +183,9 @@ LANGUAGE_CASES = [
          env={"LC_ALL": "ja_JP.EUC-JP"}),
     Case("English: completed", ["view.txt"], {"view.txt": VIEW}, 0,
          P + "view.CSV: 2 records written\n", env=en()),
+    Case("English: dropped lines", ["view.txt"], {"view.txt": WRAPPED + b"more\r\n"}, 0,
+         P + "view.txt: 2 lines that are no item lines were dropped (--join-wrapped keeps them with the value"
+             " before)\n" + P + "view.CSV: 1 record written\n", env=en()),
     Case("English: one record", ["view.txt"], {"view.txt": ONE_RECORD}, 0,
          P + "view.CSV: 1 record written\n", env=en()),
     Case("English: no data", ["view.txt"], {"view.txt": b""}, 1, EN["no_data"].format("view.txt"),
@@ -247,6 +272,14 @@ class TomRel32Convert(unittest.TestCase):
 
     def test_languages(self):
         self.run_cases(LANGUAGE_CASES)
+
+    def test_help_lists_every_exit_status(self):
+        for env, heading in ((None, "終了状態:"), (en(), "Exit status:")):
+            with self.subTest(heading), tempfile.TemporaryDirectory() as folder:
+                result = run_binary(folder, ["--help"], env or {"LC_ALL": "C.UTF-8"})
+                statuses = result.stdout.decode().split(heading, 1)[1]
+                for status in ("0", "1", "2", "3", "4", "130", "143"):
+                    self.assertRegex(statuses, r"(?<![0-9])%s " % status)
 
     def test_output_that_is_already_there_is_untouched(self):
         with tempfile.TemporaryDirectory() as folder:
@@ -360,6 +393,53 @@ class TomRel32Convert(unittest.TestCase):
         self.assertEqual(messages.decode(), JA["written"].format("/dev/stdout", count))
         records = csv.split(b"\r\n")
         self.assertTrue(csv == expected, "records %r ... %r of %d" % (records[1][:12], records[-2][:12], len(records) - 2))
+
+    def run_slowed_on_terminal(self, args, view, terminal):
+        """Runs the converter into a FIFO that is read only after a pause,
+        which makes the run last; standard error goes to a new pseudo
+        terminal, or to a pipe. Returns status, standard error, CSV bytes."""
+        with tempfile.TemporaryDirectory() as folder:
+            make_files(folder, {"view.txt": view})
+            fifo = os.path.join(folder, "out.csv")
+            os.mkfifo(fifo)
+            if terminal:
+                reader, writer = pty.openpty()
+            else:
+                reader, writer = os.pipe()
+            process = subprocess.Popen([BINARY, "--yes", "--output", "out.csv", *args, "view.txt"], cwd=folder,
+                                       env=environment({"LC_ALL": "C.UTF-8"}), stdin=subprocess.DEVNULL,
+                                       stdout=subprocess.DEVNULL, stderr=writer)
+            os.close(writer)
+            with open(fifo, "rb") as csv_file:
+                time.sleep(2.5)  # the run waits on a full FIFO meanwhile
+                csv = csv_file.read()
+            messages = b""
+            while True:
+                try:
+                    chunk = os.read(reader, 65536)
+                except OSError:  # a pseudo terminal whose other end closed
+                    break
+                if not chunk:
+                    break
+                messages += chunk
+            os.close(reader)
+            return process.wait(timeout=60), messages, csv
+
+    def test_progress_only_on_a_terminal(self):
+        documents = 40000
+        view = b"A: 1\r\nB: some text\r\n\x0c\r\n" * documents
+        csv = b'"A","B"\r\n' + b'1,"some text"\r\n' * documents
+        done = JA["written"].format("out.csv", documents).encode()
+        status, messages, written = self.run_slowed_on_terminal([], view, terminal=True)
+        self.assertEqual((status, written), (0, csv))
+        # The line shows pass, share, speed and time left, and is cleared
+        # (spaces over it) before the final message.
+        self.assertRegex(messages, rb"\rtomrel32-convert: 2/2  [0-9]+%  [0-9]+ MB/s  \xe6\xae\x8b\xe3\x82\x8a [0-9]+:[0-9]{2}")
+        self.assertRegex(messages, rb"\r +\r" + re.escape(done.replace(b"\n", b"\r\n")) + b"$")
+        status, messages, written = self.run_slowed_on_terminal(["--quiet"], view, terminal=True)
+        self.assertEqual((status, written, messages), (0, csv, b""))
+        status, messages, written = self.run_slowed_on_terminal([], view, terminal=False)
+        self.assertEqual((status, written, messages), (0, csv, done))
 
     def check_text(self, text, expected):
         if expected.endswith("..."):

@@ -299,6 +299,100 @@ std::vector<Case> boundary_cases()
 INSTANTIATE_TEST_SUITE_P(BlockBoundaries, Conversion, ::testing::ValuesIn(boundary_cases()),
                          [](const auto& test) { return test.param.name; });
 
+// --- Wrapped body text: lines that are not item lines continue the value
+// before them (ConversionOptions::join_wrapped).
+
+const Case joined_cases[] = {
+    {"body_lines_joined_by_cr_lf", "Body: first\r\n  second\r\nthird  \r\n\f\r\n",
+     "\"Body\"\r\n\"first\r\n  second\r\nthird\"\r\n", completed(1)},
+    {"continuation_after_empty_value", "A: 1\r\nBody:\r\n text\r\n\f\r\n", "\"A\",\"Body\"\r\n1,\"text\"\r\n",
+     completed(1)},
+    {"blank_lines_inside_body_kept_at_ends_trimmed", "Body: a\r\n\r\n\r\nb\r\n\r\n\f\r\n",
+     "\"Body\"\r\n\"a\r\n\r\n\r\nb\"\r\n", completed(1)},
+    {"body_line_with_spaced_name_continues", "Body: a\r\nsee below: b\r\n\f\r\n",
+     "\"Body\"\r\n\"a\r\nsee below: b\"\r\n", completed(1)},
+    {"body_line_word_colon_is_an_item", "Body: a\r\nNote: b\r\nc\r\n\f\r\n",
+     "\"Body\",\"Note\"\r\n\"a\",\"b\r\nc\"\r\n", completed(1)},
+    {"name_with_space_or_tab_is_no_item", "A: 1\r\nMy Field: x\r\nMy\tField: y\r\n\f\r\n",
+     "\"A\"\r\n\"1\r\nMy Field: x\r\nMy\tField: y\"\r\n", completed(1)},
+    {"empty_name_is_no_item", "A: 1\r\n: x\r\n\f\r\n", "\"A\"\r\n\"1\r\n: x\"\r\n", completed(1)},
+    {"only_spaced_names_is_no_data", "My Field: x\r\n\f\r\n", "", no_data_events},
+    {"lines_before_first_item_dropped", "\f\r\nstray\r\nA: 1\r\nmore\r\n\f\r\nstray\r\n\f\r\n",
+     "\"A\"\r\n\r\n\"1\r\nmore\"\r\n\r\n", completed(3)},
+    {"empty_join_never_clears", "A: 1\r\nA:\r\n  \r\n\t\r\n\f\r\n", "\"A\"\r\n1\r\n", completed(1)},
+    {"later_item_replaces_joined_value", "A: x\r\ny\r\nA: 2\r\n\f\r\n", "\"A\"\r\n2\r\n", completed(1)},
+    {"joined_number_stays_bare", "N: 12\r\n   \r\n\f\r\n", "\"N\"\r\n12\r\n", completed(1)},
+    {"quotes_across_lines_doubled", "Q: say \"a\r\nb\"\r\n\f\r\n", "\"Q\"\r\n\"say \"\"a\r\nb\"\"\"\r\n",
+     completed(1)},
+    {"cr_and_cr_lf_both_joined_by_cr_lf", "B: a\rb\r\nc\r\f\r", "\"B\"\r\n\"a\r\nb\r\nc\"\r\n", completed(1)},
+    {"lone_lf_stays_in_its_line", "B: a\nb\r\nc\r\n\f\r\n", "\"B\"\r\n\"a\nb\r\nc\"\r\n", completed(1)},
+    {"colon_after_nul_continues_whole", "B: a\r\nx\0:y\r\n\f\r\n"s, "\"B\"\r\n\"a\r\nx\0:y\"\r\n"s, completed(1)},
+    {"separator_line_name_in_pass1_only", "A: 1\r\n\fSubject: x\r\nmore\r\nSubject: y\r\n\f\r\n",
+     "\"A\",\"Subject\"\r\n1,\r\n,\"y\"\r\n", completed(2)},
+    {"last_document_without_separator_dropped", "A: 1\r\n\f\r\nA: 2\r\nmore\r\n", "\"A\"\r\n1\r\n", completed(1)},
+    {"ctrl_z_inside_a_continuation", "A: 1\r\nmo\x1are\r\n\f\r\n", "\"A\"\r\n", completed(0)},
+    {"long_continuation_spans_fills", "B: a\r\n" + std::string(100, 'x') + "\r\n\f\r\n",
+     "\"B\"\r\n\"a\r\n" + std::string(100, 'x') + "\"\r\n", completed(1)},
+};
+
+std::string distinct_names(int count);
+
+class JoinedConversion : public ::testing::TestWithParam<Case> {};
+
+TEST_P(JoinedConversion, GivesExactBytesAndOutcomeForEveryBufferSizeAndChunkPlan)
+{
+    const Case& c = GetParam();
+    for (const ConversionBuffers& buffers : tried_buffers) {
+        SCOPED_TRACE(describe(buffers));
+        MemorySource input(c.input);
+        MemorySink output;
+        RecordingUi ui;
+        const ConversionResult result = convert_view_text(input, output, ui, buffers, {.join_wrapped = true});
+        EXPECT_EQ(output.bytes, c.output);
+        EXPECT_EQ(ui.events, c.events);
+        EXPECT_EQ(result.dropped_lines, 0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, JoinedConversion, ::testing::ValuesIn(joined_cases),
+                         [](const auto& test) { return test.param.name; });
+
+// Without the option, lines that hold text but are no item lines are counted,
+// so the user can be told they were dropped; blank lines are not counted, nor
+// is what stands after a line's first NUL, where the colon search stops.
+TEST(DroppedLines, CountsTextLinesThatAreNoItemLinesInEveryChunkPlan)
+{
+    const std::string input = "stray\r\nA: 1\r\nwrapped body\r\n\r\n \t\r\nA:\r\nx\0:y\r\n\fSubject\r\n"
+                              "see below: z\r\n\t\0after a NUL\r\n  indented\r\n\f\r\ntail\r\n"s;
+    for (const ConversionBuffers& buffers : tried_buffers) {
+        SCOPED_TRACE(describe(buffers));
+        MemorySource source(input);
+        MemorySink output;
+        RecordingUi ui;
+        const ConversionResult result = convert_view_text(source, output, ui, buffers);
+        // stray, wrapped body, x\0:y, indented and tail; not the blank lines, the
+        // separator lines, the item line without a value, "see below: z" or
+        // the line that is blank up to its NUL.
+        EXPECT_EQ(result.dropped_lines, 5);
+    }
+}
+
+TEST(ItemLimit, JoinedLinesAfterANamePastTheLimitAreDropped)
+{
+    const std::string input = distinct_names(256) + "N256: x\r\nmore\r\nN0: 0\r\nzero\r\n\f\r\n";
+    for (const ConversionBuffers& buffers : tried_buffers) {
+        SCOPED_TRACE(describe(buffers));
+        MemorySource source(input);
+        MemorySink output;
+        RecordingUi ui;
+        ui.answers = {true};
+        convert_view_text(source, output, ui, buffers, {.join_wrapped = true});
+        const std::string record = output.bytes.substr(output.bytes.find("\r\n") + 2);
+        EXPECT_TRUE(record.starts_with("\"0\r\nzero\",1,2,")) << record.substr(0, 40);
+        EXPECT_TRUE(record.ends_with(",254,255\r\n")) << record.substr(record.size() - 40);
+    }
+}
+
 std::string distinct_names(int count)
 {
     std::string text;

@@ -7,11 +7,16 @@
 // - a value is bare exactly when it holds no NUL byte and no ',' and
 //   is_numeric accepts it; every other value, and every name, is quoted;
 // - the user is told the same outcome as the model, and the bytes do not
-//   depend on the buffer sizes.
+//   depend on the buffer sizes;
+// - the lines dropped that hold text are counted as the model counts them;
+// - with join_wrapped, the same holds of the wrapped-lines rule's model:
+//   item lines only where the name is a field name, every other line joined
+//   to the value before it by CR LF.
 //
-// Input: the first byte holds the answer to the item limit question (bit 0)
-// and the small buffer sizes of the second run (bits 1-3 and 4-7); the rest
-// is the view text.
+// Input: the first byte holds the answer to the item limit question (bit 0),
+// which also picks the rule of the tiny run, and the small buffer sizes of
+// that run (bits 1-3 and 4-7); the rest is the view text. Both rules run with
+// roomy buffers and are checked against their models.
 
 #include <cstddef>
 #include <cstdint>
@@ -79,13 +84,14 @@ std::optional<std::size_t> item_colon(std::string_view line)
     return std::nullopt;
 }
 
-using Record = std::vector<std::optional<std::string_view>>;
+using Record = std::vector<std::optional<std::string>>;
 
 struct Model {
     enum class Outcome { completed, cancelled, no_data } outcome = Outcome::completed;
     bool asked = false;
     std::vector<std::string_view> names;
     std::vector<Record> records;
+    std::int64_t dropped_lines = 0;
 
     std::optional<std::size_t> slot_of(std::string_view name) const
     {
@@ -96,12 +102,82 @@ struct Model {
     }
 };
 
-Model run_model(std::string_view text, bool answer)
+bool is_separator(std::string_view line) { return !line.empty() && line.front() == '\f'; }
+
+// The first ':' that makes an item line: with join, only after a field name
+// (not empty, no space, no tab).
+std::optional<std::size_t> item_line_colon(std::string_view line, bool join)
+{
+    const auto colon = item_colon(line);
+    if (!colon || !join)
+        return colon;
+    const std::string_view name = trim_model(line.substr(0, *colon));
+    if (name.empty() || name.find_first_of(" \t") != std::string_view::npos)
+        return std::nullopt;
+    return colon;
+}
+
+// Pass 2 by the format's rule.
+void read_records(Model& model, const std::vector<std::string_view>& lines)
+{
+    Record document(model.names.size());
+    for (std::string_view line : lines) {
+        if (is_separator(line)) {
+            model.records.push_back(document);
+            document.assign(model.names.size(), std::nullopt);
+            continue;
+        }
+        const auto colon = item_colon(line);
+        if (!colon) {
+            // Counted by its text before the first NUL, where the colon
+            // search stops.
+            if (!trim_model(line.substr(0, line.find('\0'))).empty())
+                ++model.dropped_lines;
+            continue;
+        }
+        const std::string_view value = trim_model(line.substr(*colon + 1));
+        const auto slot = model.slot_of(trim_model(line.substr(0, *colon)));
+        if (!value.empty() && slot)
+            document[*slot] = std::string(value);
+    }
+}
+
+// Pass 2 by the wrapped-lines rule.
+void read_joined_records(Model& model, const std::vector<std::string_view>& lines)
+{
+    Record document(model.names.size());
+    std::optional<std::size_t> slot; // of the value being joined
+    std::string joined;
+    const auto store = [&] {
+        if (slot && !trim_model(joined).empty())
+            document[*slot] = std::string(trim_model(joined));
+        slot.reset();
+    };
+    for (std::string_view line : lines) {
+        if (is_separator(line)) {
+            store();
+            model.records.push_back(document);
+            document.assign(model.names.size(), std::nullopt);
+            continue;
+        }
+        const auto colon = item_line_colon(line, true);
+        if (!colon) {
+            if (slot)
+                joined.append("\r\n").append(line);
+            continue;
+        }
+        store();
+        slot = model.slot_of(trim_model(line.substr(0, *colon)));
+        joined = line.substr(*colon + 1);
+    }
+}
+
+Model run_model(std::string_view text, bool answer, bool join)
 {
     Model model;
     const auto lines = split_lines(text);
     for (std::string_view line : lines) {
-        const auto colon = item_colon(line);
+        const auto colon = item_line_colon(line, join);
         if (!colon)
             continue;
         const std::string_view name = trim_model(line.substr(0, *colon));
@@ -121,21 +197,10 @@ Model run_model(std::string_view text, bool answer)
         model.outcome = Model::Outcome::no_data;
         return model;
     }
-    Record document(model.names.size());
-    for (std::string_view line : lines) {
-        if (!line.empty() && line.front() == '\f') {
-            model.records.push_back(document);
-            document.assign(model.names.size(), std::nullopt);
-            continue;
-        }
-        const auto colon = item_colon(line);
-        if (!colon)
-            continue;
-        const std::string_view value = trim_model(line.substr(*colon + 1));
-        const auto slot = model.slot_of(trim_model(line.substr(0, *colon)));
-        if (!value.empty() && slot)
-            document[*slot] = value;
-    }
+    if (join)
+        read_joined_records(model, lines);
+    else
+        read_records(model, lines);
     return model;
 }
 
@@ -191,20 +256,28 @@ std::vector<Row> read_csv(std::string_view csv)
     return rows;
 }
 
-std::string convert(std::string_view text, bool answer, tomrel32::ConversionBuffers buffers,
-                    std::vector<std::string>& events)
+struct Run {
+    std::string csv;
+    std::vector<std::string> events;
+    std::int64_t dropped_lines = 0;
+    bool operator==(const Run&) const = default;
+};
+
+Run convert(std::string_view text, bool answer, tomrel32::ConversionBuffers buffers, bool join)
 {
     MemorySource source(text);
     MemorySink sink;
     RecordingUi ui;
     ui.answers.push_back(answer);
-    tomrel32::convert_view_text(source, sink, ui, buffers);
-    events = ui.events;
-    return sink.bytes;
+    const tomrel32::ConversionResult result =
+        tomrel32::convert_view_text(source, sink, ui, buffers, {.join_wrapped = join});
+    return {sink.bytes, ui.events, result.dropped_lines};
 }
 
-void check_against_model(const Model& model, const std::string& csv, const std::vector<std::string>& events)
+void check_against_model(const Model& model, const Run& run)
 {
+    const std::string& csv = run.csv;
+    const std::vector<std::string>& events = run.events;
     std::vector<std::string> expected_events;
     if (model.asked)
         expected_events.push_back("confirm " + std::string(tomrel32::msg::item_limit));
@@ -220,6 +293,7 @@ void check_against_model(const Model& model, const std::string& csv, const std::
     case Model::Outcome::completed:
         break;
     }
+    check(run.dropped_lines == model.dropped_lines);
     expected_events.push_back("count " + std::to_string(model.records.size()));
     expected_events.push_back("inform " + std::string(tomrel32::msg::finished));
     check(events == expected_events);
@@ -265,12 +339,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                            {1u + 3u * (data[0] >> 3), 2}};
     const std::string_view text(reinterpret_cast<const char*>(data + 1), size - 1);
 
-    std::vector<std::string> events;
-    const std::string csv = convert(text, answer, roomy, events);
-    check_against_model(run_model(text, answer), csv, events);
+    const Run plain = convert(text, answer, roomy, false);
+    check_against_model(run_model(text, answer, false), plain);
+    const Run joined = convert(text, answer, roomy, true);
+    check_against_model(run_model(text, answer, true), joined);
 
-    std::vector<std::string> tiny_events;
-    check(convert(text, answer, tiny, tiny_events) == csv);
-    check(tiny_events == events);
+    // The answer bit picks the rule of the tiny run as well.
+    check(convert(text, answer, tiny, answer) == (answer ? joined : plain));
     return 0;
 }

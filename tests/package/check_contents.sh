@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Usage: check_contents.sh DEB_DIR
 # Checks the package's control fields and file list: both programs, what
-# desktops and software catalogues read, help, manual page, message
+# desktops and software catalogues read, help, manual pages, message
 # catalogues and Debian's documents, all under /usr; the dependencies that
 # dpkg-shlibdeps finds and the Qt platform plugin it cannot.
 set -euo pipefail
@@ -28,6 +28,9 @@ wanted=(
   /usr/share/icons/hicolor/128x128/apps/tomrel32.png
   /usr/share/tomrel32/tomrel32.html
   /usr/share/man/man1/tomrel32-convert.1.gz
+  /usr/share/man/ja/man1/tomrel32-convert.1.gz
+  /usr/share/man/man1/tomrel32.1.gz
+  /usr/share/man/ja/man1/tomrel32.1.gz
   /usr/share/doc/tomrel32/copyright
   /usr/share/doc/tomrel32/changelog.gz
 )

@@ -10,6 +10,7 @@
 #include <QAction>
 #include <QElapsedTimer>
 #include <QFontInfo>
+#include <QImage>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -169,6 +170,29 @@ private slots:
         QCOMPARE(font.bold(), bold);
         const QString face = QFontInfo(font).family();
         QVERIFY2(face == "IPAGothic" || face == "Noto Sans CJK JP", qPrintable(face));
+    }
+
+    // The caption's strokes stand at the top of its box, clear of the bottom
+    // border, as the text of a Windows static control does.
+    void caption_drawn_at_the_top_of_its_box()
+    {
+        auto* caption = qobject_cast<QLabel*>(control(*window, "fl_kensu"));
+        const QImage image = caption->grab().toImage();
+        const QRect inside = caption->contentsRect();
+        int first_ink = -1, last_ink = -1;
+        for (int y = inside.top(); y <= inside.bottom(); ++y) {
+            for (int x = inside.left(); x <= inside.right(); ++x) {
+                if (qGray(image.pixel(x, y)) < 128) {
+                    if (first_ink < 0)
+                        first_ink = y;
+                    last_ink = y;
+                    break;
+                }
+            }
+        }
+        QVERIFY(first_ink >= 0);
+        QVERIFY2(first_ink <= inside.top() + 3, qPrintable(QString::number(first_ink)));
+        QVERIFY2(last_ink <= inside.bottom() - 2, qPrintable(QString::number(last_ink)));
     }
 
     void menu_tree()

@@ -1,6 +1,7 @@
 #!/bin/sh
 # The window program answers help, version and mistakes on the terminal,
-# without a display, with the exit status the help states.
+# without a display, with the exit status the help states; started without a
+# display, it says in one line that the window needs one.
 # Usage: window_command_line.sh TOMREL32 VERSION
 program=$1
 version=$2
@@ -28,5 +29,13 @@ check "version" 0 "tomrel32 $version" out --version
 check "short version" 0 "tomrel32 $version" out -V
 check "unknown option" 2 "tomrel32: 不明なオプションです: --yes。詳しくは --help" err --yes
 check "two files" 2 "tomrel32: ファイルは一つだけです: b。詳しくは --help" err a b
+no_display="tomrel32: ウィンドウを開くにはディスプレイが必要です（DISPLAY も WAYLAND_DISPLAY も設定されていません）"
+check "no display" 1 "$no_display" err
+check "no display, a file named" 1 "$no_display" err view.txt
+lines=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$program" 2>&1 | wc -l)
+if [ "$lines" != 1 ]; then
+    echo "FAIL: no display: $lines lines, expected 1"
+    failures=$((failures + 1))
+fi
 [ "$failures" = 0 ] && echo "all window command-line checks passed"
 exit "$failures"
