@@ -20,7 +20,6 @@ toolchain=$source_dir/cmake/mingw-w64-x86_64.cmake
 # The host's Qt tools (moc, rcc, uic) build Qt for Windows and the program:
 # their version is the one the Windows Qt is built from.
 qt_version=$(dpkg-query -W -f='${Version}' qt6-base-dev)
-qt_prefix=$cache/qt6-windows-static-$qt_version
 
 install_missing() {
   local missing=()
@@ -47,6 +46,26 @@ fetch_qt_source() {
   (cd "$work" && apt-get "${options[@]}" source -qq "qt6-base=$qt_version")
 }
 
+# Debian's source leaves out src/3rdparty/wintab, so no tablet events;
+# everything the window does not use is left out as well, but OpenGL: the
+# windows platform plugin of Qt 6.4 does not build without it. QtTest and the
+# offscreen platform (it comes with FreeType) are in for the window's tests,
+# which run under wine without a display; the Direct2D platform, a second
+# build of the windows one, is not.
+qt_options=(
+  -DBUILD_SHARED_LIBS=OFF -DCMAKE_BUILD_TYPE=Release
+  -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF -DQT_BUILD_BENCHMARKS=OFF
+  -DFEATURE_tabletevent=OFF -DFEATURE_sql=OFF -DFEATURE_network=OFF -DFEATURE_dbus=OFF
+  -DFEATURE_printsupport=OFF -DFEATURE_concurrent=OFF -DFEATURE_xml=OFF
+  -DFEATURE_direct2d=OFF -DFEATURE_jpeg=OFF
+  -DFEATURE_testlib=ON -DFEATURE_freetype=ON -DFEATURE_accessibility=ON
+  -DFEATURE_system_zlib=OFF -DFEATURE_system_pcre2=OFF -DFEATURE_system_harfbuzz=OFF
+  -DFEATURE_system_freetype=OFF -DFEATURE_system_libpng=OFF -DFEATURE_system_libjpeg=OFF
+  -DFEATURE_system_doubleconversion=OFF -DFEATURE_icu=OFF
+)
+# A Qt built with other options is another Qt: its folder's name says which.
+qt_prefix=$cache/qt6-windows-static-$qt_version-$(printf '%s\n' "${qt_options[@]}" | sha256sum | cut -c1-8)
+
 configure_qt() {
   local work=$1
   rm -rf "$work"
@@ -54,25 +73,14 @@ configure_qt() {
   fetch_qt_source "$work"
   local qt_source
   qt_source=$(find "$work" -maxdepth 1 -type d -name 'qt6-base-*' | head -n 1)
-  # Debian's source leaves out src/3rdparty/wintab, so no tablet events;
-  # everything the window does not use is left out as well, but OpenGL: the
-  # windows platform plugin of Qt 6.4 does not build without it.
   cmake -S "$qt_source" -B "$work/build" -G Ninja \
-    -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release \
-    -DCMAKE_INSTALL_PREFIX="$qt_prefix" -DBUILD_SHARED_LIBS=OFF \
-    -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
-    -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF -DQT_BUILD_BENCHMARKS=OFF \
-    -DFEATURE_tabletevent=OFF -DFEATURE_sql=OFF -DFEATURE_network=OFF -DFEATURE_dbus=OFF \
-    -DFEATURE_printsupport=OFF -DFEATURE_concurrent=OFF \
-    -DFEATURE_xml=OFF -DFEATURE_testlib=OFF -DFEATURE_accessibility=ON \
-    -DFEATURE_system_zlib=OFF -DFEATURE_system_pcre2=OFF -DFEATURE_system_harfbuzz=OFF \
-    -DFEATURE_system_freetype=OFF -DFEATURE_system_libpng=OFF -DFEATURE_system_libjpeg=OFF \
-    -DFEATURE_system_doubleconversion=OFF -DFEATURE_icu=OFF
+    -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_INSTALL_PREFIX="$qt_prefix" \
+    -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake "${qt_options[@]}"
 }
 
 # An interrupted build goes on where it stopped.
 build_qt() {
-  local work=$cache/qt6-windows-build-$qt_version
+  local work=$qt_prefix-build
   [[ -f $work/build/build.ninja ]] || configure_qt "$work"
   nice -n 19 cmake --build "$work/build" --parallel "$jobs"
   cmake --install "$work/build"
