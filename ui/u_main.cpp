@@ -178,6 +178,9 @@ void Tf_main::build_toolbar()
         button->setObjectName(QLatin1String(name));
         button->setDefaultAction(command);
         button->setAutoRaise(false);
+        // A key press never reaches a toolbar button: one Space on the Exit
+        // button would end the program.
+        button->setFocusPolicy(Qt::NoFocus);
         button->setIconSize(QSize(16, 16));
         button->setGeometry(left, top, 23, 22);
         return button;

@@ -231,6 +231,31 @@ private slots:
         QVERIFY(!tool_button->defaultAction()->isIconVisibleInMenu());
     }
 
+    // No toolbar button takes the keyboard, at start or by Tab: a key pressed
+    // in the window never ends the program through the Exit button.
+    void keys_reach_no_toolbar_button_data()
+    {
+        QTest::addColumn<QList<int>>("keys");
+        QTest::newRow("Space at start") << QList<int>{Qt::Key_Space};
+        QTest::newRow("Return at start") << QList<int>{Qt::Key_Return};
+        QTest::newRow("Tab, then Space") << QList<int>{Qt::Key_Tab, Qt::Key_Space};
+    }
+    void keys_reach_no_toolbar_button()
+    {
+        QFETCH(QList<int>, keys);
+        window->show();
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        QString focused_buttons;
+        for (const int key : keys) {
+            QWidget* focus = QApplication::focusWidget();
+            if (qobject_cast<QToolButton*>(focus))
+                focused_buttons += focus->objectName() + ' ';
+            QTest::keyClick(focus ? focus : window.get(), Qt::Key(key));
+        }
+        QVERIFY(window->isVisible());
+        QVERIFY2(focused_buttons.isEmpty(), qPrintable(focused_buttons));
+    }
+
     void open_hides_the_status_and_runs_the_dialog_data()
     {
         QTest::addColumn<bool>("from_toolbar");
