@@ -9,11 +9,16 @@
 #include <QHeaderView>
 #include <QListView>
 #include <QScreen>
+#include <QSettings>
 #include <QSplitter>
 #include <QStringList>
 #include <QTreeView>
 
 #include <utility>
+
+#ifdef Q_OS_WIN
+#include "open_dialog_win32.h"
+#endif
 
 namespace tomrel32 {
 namespace {
@@ -75,11 +80,32 @@ std::optional<QString> run_modally(QFileDialog& dialog)
     return dialog.selectedFiles().value(0);
 }
 
-FileDialogRunner& dialog_runner()
+// The runner a test installed; empty for the default.
+FileDialogRunner& installed_runner()
 {
-    static FileDialogRunner runner = run_modally;
+    static FileDialogRunner runner;
     return runner;
 }
+
+// Qt's dialog writes its history, last folder and view into the user's
+// QtProject settings whenever one is destroyed, with no option against it,
+// and reads them into the next one. The program keeps no settings, so the
+// files of the user's settings are looked for under a device file, where no
+// folder can be made: nothing is read or written. (Windows would keep them in
+// the registry, which no path redirects: there the system's dialog is shown.)
+void keep_no_qt_settings()
+{
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("/dev/null"));
+}
+
+#ifdef Q_OS_WIN
+// The system's dialog, unless a test has installed a runner for Qt's or runs
+// without the system's windows.
+bool system_dialog_shown()
+{
+    return !installed_runner() && QGuiApplication::platformName() == QLatin1String("windows");
+}
+#endif
 
 } // namespace
 
@@ -87,14 +113,27 @@ OpenDialog::OpenDialog(QObject* parent) : QObject(parent) { setObjectName(QStrin
 
 bool OpenDialog::Execute(QWidget* parent)
 {
+#ifdef Q_OS_WIN
+    const std::optional<QString> chosen =
+        system_dialog_shown() ? run_system_open_dialog(parent, file_name_) : run_qt_dialog(parent);
+#else
+    const std::optional<QString> chosen = run_qt_dialog(parent);
+#endif
+    if (!chosen)
+        return false;
+    file_name_ = *chosen;
+    return true;
+}
+
+std::optional<QString> OpenDialog::run_qt_dialog(QWidget* parent) const
+{
+    keep_no_qt_settings();
     QFileDialog dialog(parent);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::AnyFile); // a name that does not exist may be typed
-#ifndef Q_OS_WIN
     // Qt's own dialog, so it speaks Japanese through Qt's translations
     // whatever the desktop's native dialog would.
     dialog.setOption(QFileDialog::DontUseNativeDialog);
-#endif
     dialog.setSizeGripEnabled(true);
     static FileTypes file_types; // outlives every dialog that uses it
     dialog.setIconProvider(&file_types);
@@ -103,16 +142,9 @@ bool OpenDialog::Execute(QWidget* parent)
     remove_button_icons(dialog);
     if (!file_name_.isEmpty())
         dialog.selectFile(file_name_);
-    const std::optional<QString> chosen = dialog_runner()(dialog);
-    if (!chosen)
-        return false;
-    file_name_ = *chosen;
-    return true;
+    return installed_runner() ? installed_runner()(dialog) : run_modally(dialog);
 }
 
-void OpenDialog::set_runner(FileDialogRunner runner)
-{
-    dialog_runner() = runner ? std::move(runner) : FileDialogRunner(run_modally);
-}
+void OpenDialog::set_runner(FileDialogRunner runner) { installed_runner() = std::move(runner); }
 
 } // namespace tomrel32

@@ -2,8 +2,10 @@
 // The main window's file-open dialog component (OpenDialog1): no filter, no
 // title or initial folder of its own, no default extension, resizable, any
 // file name accepted, and it opens on the file chosen the previous time.
-// Each Execute() builds a fresh dialog and hands it to the dialog runner,
-// which by default shows it modally; tests install a runner that chooses.
+// On Windows it is the system's own Open dialog. Elsewhere, and wherever a
+// test has installed a runner, it is Qt's dialog: each Execute() builds a
+// fresh one and hands it to the dialog runner, which by default shows it
+// modally. Neither keeps any settings.
 
 #include <QObject>
 #include <QString>
@@ -29,10 +31,13 @@ public:
     // Full path chosen at the last successful Execute(); empty before.
     QString FileName() const { return file_name_; }
 
-    // Replaces how the dialog is shown; an empty runner restores the modal default.
+    // Replaces how Qt's dialog is shown, and shows Qt's dialog on every
+    // system; an empty runner restores the default.
     static void set_runner(FileDialogRunner runner);
 
 private:
+    std::optional<QString> run_qt_dialog(QWidget* parent) const;
+
     QString file_name_;
 };
 

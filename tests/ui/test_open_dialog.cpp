@@ -102,6 +102,28 @@ private slots:
         QVERIFY2(seen.cut_columns.isEmpty(), qPrintable(seen.cut_columns.join(", ")));
         QVERIFY2(seen.cut_places.isEmpty(), qPrintable(seen.cut_places.join(", ")));
     }
+
+#ifndef Q_OS_WIN
+    // Qt's dialog would keep its history and last folder in the user's
+    // QtProject.conf. (On Windows the system's dialog is shown instead.)
+    void an_open_keeps_no_settings()
+    {
+        const QDir config_home(qEnvironmentVariable("XDG_CONFIG_HOME"));
+        QVERIFY(config_home.exists());
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        tomrel32::OpenDialog::set_runner([&](QFileDialog& dialog) -> std::optional<QString> {
+            dialog.setDirectory(dir.path());
+            return dir.filePath(QStringLiteral("view.txt"));
+        });
+        tomrel32::OpenDialog open_dialog;
+        QWidget owner;
+        const bool chosen = open_dialog.Execute(&owner);
+        tomrel32::OpenDialog::set_runner({});
+        QVERIFY(chosen);
+        QCOMPARE(config_home.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
+    }
+#endif
 };
 
 TOMREL32_UI_TEST_MAIN(TestOpenDialog)
