@@ -15,6 +15,46 @@
 
 #include <cstddef>
 #include <memory>
+#include <string>
+#include <vector>
+
+#ifdef _WIN32
+#include "win32_arguments.h"
+
+#include <optional>
+#include <utility>
+#endif
+
+namespace {
+
+#ifdef _WIN32
+// The command line as the system keeps it, in UTF-16: Qt's start-up code
+// hands main the arguments in the ANSI code page, with look-alikes for the
+// characters it cannot hold. A name with such a character is refused, since
+// its look-alike might name another file.
+tomrel32::WindowCommandLine read_command_line(int, char**)
+{
+    std::vector<std::string> texts;
+    for (const std::wstring& argument : tomrel32::command_line_arguments()) {
+        std::optional<std::string> text = tomrel32::ansi_argument(argument.c_str());
+        if (!text)
+            return {tomrel32::WindowCommand::usage_error, std::nullopt,
+                    "ファイルの名前に、Windows のコードページで表せない文字があります"};
+        texts.push_back(std::move(*text));
+    }
+    std::vector<const char*> arguments;
+    for (const std::string& text : texts)
+        arguments.push_back(text.c_str());
+    return tomrel32::parse_window_command_line(arguments);
+}
+#else
+tomrel32::WindowCommandLine read_command_line(int argc, char** argv)
+{
+    return tomrel32::parse_window_command_line({argv + 1, static_cast<std::size_t>(argc - 1)});
+}
+#endif
+
+} // namespace
 
 int main(int argc, char* argv[])
 {
@@ -22,8 +62,7 @@ int main(int argc, char* argv[])
         return 1;
     tomrel32::use_one_heap_for_all_threads();
     // Help, version and mistakes are answered before a display is needed.
-    const tomrel32::WindowCommandLine command_line =
-        tomrel32::parse_window_command_line({argv + 1, static_cast<std::size_t>(argc - 1)});
+    const tomrel32::WindowCommandLine command_line = read_command_line(argc, argv);
     if (command_line.command != tomrel32::WindowCommand::open_window)
         return tomrel32::answer_without_window(command_line);
     if (!tomrel32::has_display(tomrel32::current_display_environment()))

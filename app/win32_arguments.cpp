@@ -5,6 +5,8 @@
 #endif
 #include <windows.h>
 
+#include <shellapi.h>
+
 #include <algorithm>
 #include <cwchar>
 
@@ -44,5 +46,16 @@ std::optional<std::string> ansi_argument(const wchar_t* argument)
 }
 
 std::string shown_argument(const wchar_t* argument) { return to_ansi(argument, nullptr); }
+
+std::vector<std::wstring> command_line_arguments()
+{
+    int count = 0;
+    wchar_t** const arguments = ::CommandLineToArgvW(::GetCommandLineW(), &count);
+    if (!arguments)
+        return {};
+    std::vector<std::wstring> texts(arguments + std::min(count, 1), arguments + count);
+    ::LocalFree(arguments);
+    return texts;
+}
 
 } // namespace tomrel32

@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace tomrel32 {
 
@@ -15,5 +16,9 @@ std::optional<std::string> ansi_argument(const wchar_t* argument);
 
 // argument in the ANSI code page with '?' for what it cannot hold, to show.
 std::string shown_argument(const wchar_t* argument);
+
+// The arguments that follow the program name on this process's command line,
+// as the system keeps them (for a program whose entry point is not wmain).
+std::vector<std::wstring> command_line_arguments();
 
 } // namespace tomrel32

@@ -1,9 +1,17 @@
 #include "window_command_line.h"
 
 #include <cstdio>
-#include <filesystem>
 #include <string_view>
+
+#ifdef _WIN32
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+#else
+#include <filesystem>
 #include <system_error>
+#endif
 
 namespace tomrel32 {
 namespace {
@@ -74,11 +82,29 @@ int answer_without_window(const WindowCommandLine& command_line)
     return 0;
 }
 
+#ifdef _WIN32
+// The system's own rules, which read the bytes as characters of the ANSI code
+// page, where the second byte of a double-byte character may be '\'. (The
+// std::filesystem of mingw-w64 hands the name back in UTF-8.)
+std::string absolute_path(const std::string& path)
+{
+    const DWORD size = ::GetFullPathNameA(path.c_str(), 0, nullptr, nullptr);
+    if (size == 0)
+        return path;
+    std::string absolute(size, '\0');
+    const DWORD length = ::GetFullPathNameA(path.c_str(), size, absolute.data(), nullptr);
+    if (length == 0 || length >= size)
+        return path;
+    absolute.resize(length);
+    return absolute;
+}
+#else
 std::string absolute_path(const std::string& path)
 {
     std::error_code error;
     const std::filesystem::path absolute = std::filesystem::absolute(path, error);
     return error ? path : absolute.string();
 }
+#endif
 
 } // namespace tomrel32

@@ -4,6 +4,7 @@
 #include "window_command_line.h"
 
 #include <QDir>
+#include <QFile>
 #include <QTest>
 
 #include <vector>
@@ -56,13 +57,27 @@ private slots:
         QCOMPARE(QString::fromStdString(parsed.problem), problem);
     }
 
+    // A relative name is put after the current folder byte for byte, whatever
+    // its bytes mean; on Windows the system reads them in the ANSI code page
+    // (932 in the tests), where a character's second byte may be '\'.
+    void absolute_paths_keep_their_bytes_data()
+    {
+        QTest::addColumn<QByteArray>("name");
+        QTest::newRow("plain") << QByteArray("view.txt");
+        QTest::newRow("ビュー表.txt in code page 932 (表 is 95 5C)") << QByteArray("\x83\x72\x83\x85\x81\x5b\x95\x5c.txt");
+#ifndef Q_OS_WIN
+        QTest::newRow("Latin-1, not UTF-8") << QByteArray("caf\xE9.txt");
+#endif
+    }
     void absolute_paths_keep_their_bytes()
     {
-        const std::string latin1_name = "/data/caf\xE9.txt";  // not UTF-8
-        QCOMPARE(tomrel32::absolute_path(latin1_name), latin1_name);
-        const std::string relative = tomrel32::absolute_path("sub/view.txt");
-        QVERIFY(relative.front() == '/');
-        QCOMPARE(QString::fromStdString(relative), QDir::current().absoluteFilePath("sub/view.txt"));
+        QFETCH(QByteArray, name);
+        const QByteArray separator = QByteArray(1, QDir::separator().toLatin1());
+        const QByteArray folder = QFile::encodeName(QDir::toNativeSeparators(QDir::currentPath()));
+        const std::string absolute = tomrel32::absolute_path(("sub" + separator + name).toStdString());
+        QCOMPARE(QByteArray::fromStdString(absolute), folder + separator + "sub" + separator + name);
+        const std::string already_absolute = (folder + separator + name).toStdString();
+        QCOMPARE(tomrel32::absolute_path(already_absolute), already_absolute);
     }
 };
 

@@ -2,18 +2,21 @@
 # The window program answers help, version and mistakes on the terminal,
 # without a display, with the exit status the help states; started without a
 # display, it says in one line that the window needs one.
-# Usage: window_command_line.sh TOMREL32 VERSION
+# Usage: window_command_line.sh TOMREL32 VERSION [EMULATOR]
+# (EMULATOR: wine, for the Windows program, which reads its arguments as the
+# system keeps them, in UTF-16)
 program=$1
 version=$2
+emulator=${3:-}
 failures=0
 
 check() {  # description, expected status, expected first line, stream, arguments...
     description=$1 status=$2 line=$3 stream=$4
     shift 4
     if [ "$stream" = out ]; then
-        output=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$program" "$@" 2>/dev/null)
+        output=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM $emulator "$program" "$@" 2>/dev/null)
     else
-        output=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$program" "$@" 2>&1 >/dev/null)
+        output=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM $emulator "$program" "$@" 2>&1 >/dev/null)
     fi
     got=$?
     first=$(printf '%s\n' "$output" | head -n 1)
@@ -29,13 +32,20 @@ check "version" 0 "tomrel32 $version" out --version
 check "short version" 0 "tomrel32 $version" out -V
 check "unknown option" 2 "tomrel32: 不明なオプションです: --yes。詳しくは --help" err --yes
 check "two files" 2 "tomrel32: ファイルは一つだけです: b。詳しくは --help" err a b
-no_display="tomrel32: ウィンドウを開くにはディスプレイが必要です（DISPLAY も WAYLAND_DISPLAY も設定されていません）"
-check "no display" 1 "$no_display" err
-check "no display, a file named" 1 "$no_display" err view.txt
-lines=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$program" 2>&1 | wc -l)
-if [ "$lines" != 1 ]; then
-    echo "FAIL: no display: $lines lines, expected 1"
-    failures=$((failures + 1))
+if [ -n "$emulator" ]; then
+    # Not turned into the look-alike "cafe.txt", which might be another file.
+    check "a name code page 932 cannot hold" 2 \
+        "tomrel32: ファイルの名前に、Windows のコードページで表せない文字があります。詳しくは --help" err café.txt
+else
+    # Windows has no display to miss.
+    no_display="tomrel32: ウィンドウを開くにはディスプレイが必要です（DISPLAY も WAYLAND_DISPLAY も設定されていません）"
+    check "no display" 1 "$no_display" err
+    check "no display, a file named" 1 "$no_display" err view.txt
+    lines=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$program" 2>&1 | wc -l)
+    if [ "$lines" != 1 ]; then
+        echo "FAIL: no display: $lines lines, expected 1"
+        failures=$((failures + 1))
+    fi
 fi
 [ "$failures" = 0 ] && echo "all window command-line checks passed"
 exit "$failures"
