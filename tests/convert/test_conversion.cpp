@@ -136,16 +136,21 @@ std::string describe(const ConversionBuffers& b)
 class Conversion : public ::testing::TestWithParam<Case> {};
 
 // Runs c at every buffer size and chunk plan.
-void expect_exact_output(const Case& c)
+void expect_exact_output(const Case& c, ConversionOptions options = {})
 {
     for (const ConversionBuffers& buffers : tried_buffers) {
         SCOPED_TRACE(describe(buffers));
         MemorySource input(c.input);
         MemorySink output;
         RecordingUi ui;
-        convert_view_text(input, output, ui, buffers);
+        const ConversionResult result = convert_view_text(input, output, ui, buffers, options);
         EXPECT_EQ(output.bytes, c.output);
         EXPECT_EQ(ui.events, c.events);
+        // Under the wrapped-lines rule every line is part of a value: none
+        // is counted as dropped.
+        if (options.join_wrapped) {
+            EXPECT_EQ(result.dropped_lines, 0);
+        }
     }
 }
 
@@ -341,17 +346,7 @@ class JoinedConversion : public ::testing::TestWithParam<Case> {};
 
 TEST_P(JoinedConversion, GivesExactBytesAndOutcomeForEveryBufferSizeAndChunkPlan)
 {
-    const Case& c = GetParam();
-    for (const ConversionBuffers& buffers : tried_buffers) {
-        SCOPED_TRACE(describe(buffers));
-        MemorySource input(c.input);
-        MemorySink output;
-        RecordingUi ui;
-        const ConversionResult result = convert_view_text(input, output, ui, buffers, {.join_wrapped = true});
-        EXPECT_EQ(output.bytes, c.output);
-        EXPECT_EQ(ui.events, c.events);
-        EXPECT_EQ(result.dropped_lines, 0);
-    }
+    expect_exact_output(GetParam(), {.join_wrapped = true});
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, JoinedConversion, ::testing::ValuesIn(joined_cases),
