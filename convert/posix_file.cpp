@@ -1,4 +1,4 @@
-#include "posix_file.h"
+#include "file_layer.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -4,7 +4,7 @@
 #include <system_error>
 
 #include "file_error.h"
-#include "posix_file.h"
+#include "file_layer.h"
 
 namespace tomrel32 {
 

@@ -6,7 +6,7 @@
 
 #include "conv_ui.h"
 #include "conversion.h"
-#include "posix_file.h"
+#include "file_layer.h"
 
 namespace tomrel32 {
 

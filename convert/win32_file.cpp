@@ -1,4 +1,4 @@
-#include "posix_file.h"
+#include "file_layer.h"
 
 #ifndef NOMINMAX
 #define NOMINMAX

@@ -20,8 +20,8 @@
 #include "conversion.h"
 #include "file_error.h"
 #include "file_fixture.h"
+#include "file_layer.h"
 #include "messages.h"
-#include "posix_file.h"
 #include "standard_streams.h"
 #include "u_sub1.h"
 

@@ -16,7 +16,7 @@
 
 #include "file_error.h"
 #include "file_fixture.h"
-#include "posix_file.h"
+#include "file_layer.h"
 #include "u_sub1.h"
 
 namespace tomrel32 {

@@ -23,10 +23,10 @@
 
 #include "conversion.h"
 #include "file_error.h"
+#include "file_fixture.h"
+#include "file_layer.h"
 #include "memory_stream.h"
 #include "messages.h"
-#include "posix_file.h"
-#include "file_fixture.h"
 #include "recording_ui.h"
 #include "request_paths.h"
 #include "u_sub1.h"
