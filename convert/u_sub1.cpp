@@ -1,3 +1,5 @@
+// The converter on files: opens the input and the output, then converts.
+
 #include "u_sub1.h"
 
 #include <new>

@@ -1,3 +1,5 @@
+// The numeric value test: the grammar of a number and the overflow bound.
+
 #include "uk_fun01.h"
 
 #include <array>

@@ -1,3 +1,5 @@
+// The About box Tf_About: its controls, and how it is shown and closed.
+
 #include "u_about.h"
 
 #include "japanese_fonts.h"

@@ -1,3 +1,5 @@
+// The main window Tf_main: its controls, its commands and the status display.
+
 #include "u_main.h"
 
 #include "application.h"

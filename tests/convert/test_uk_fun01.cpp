@@ -1,3 +1,5 @@
+// The numeric value test: the grammar's forms, the overflow bound, locales.
+
 #include "uk_fun01.h"
 
 #include <gtest/gtest.h>
