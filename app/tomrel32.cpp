@@ -68,7 +68,6 @@ int main(int argc, char* argv[])
     if (!tomrel32::has_display(tomrel32::current_display_environment()))
         return tomrel32::report_no_display();
     tomrel32::Application application(argc, argv);
-    application.set_help_file(QStringLiteral("Tomrel32.hlp"));
     application.setApplicationName(QStringLiteral("TomRel32"));
     application.setWindowIcon(QIcon(QStringLiteral(":/images/tomrel32.xpm")));
 
