@@ -73,7 +73,6 @@ int main(int argc, char* argv[])
 
     // Created first, so it is the main window; the About box lives as long.
     const auto main_window = std::make_unique<tomrel32::Tf_main>();
-    tomrel32::f_main = main_window.get();
     tomrel32::f_About = new tomrel32::Tf_About(main_window.get());
 
     main_window->show();

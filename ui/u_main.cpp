@@ -36,8 +36,6 @@
 
 namespace tomrel32 {
 
-Tf_main* f_main = nullptr;
-
 namespace {
 
 // A path Qt hands back, as the byte text the path rules read: Qt writes '/'

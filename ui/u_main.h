@@ -93,7 +93,4 @@ private:
     bool request_running_ = false;
 };
 
-// The program's main window, created first at start-up.
-extern Tf_main* f_main;
-
 } // namespace tomrel32

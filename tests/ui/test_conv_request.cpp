@@ -144,7 +144,6 @@ private slots:
     void init()
     {
         window = std::make_unique<Tf_main>();
-        tomrel32::f_main = window.get();
         tomrel32::f_About = new tomrel32::Tf_About(window.get());
         dir = std::make_unique<QTemporaryDir>();
         QVERIFY(dir->isValid());
@@ -153,7 +152,6 @@ private slots:
     void cleanup()
     {
         window.reset();
-        tomrel32::f_main = nullptr;
         tomrel32::f_About = nullptr;
         dir.reset();
     }

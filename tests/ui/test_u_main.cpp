@@ -89,13 +89,11 @@ private slots:
     void init()
     {
         window = std::make_unique<Tf_main>();
-        tomrel32::f_main = window.get();
         tomrel32::f_About = new tomrel32::Tf_About(window.get());
     }
     void cleanup()
     {
         window.reset();
-        tomrel32::f_main = nullptr;
         tomrel32::f_About = nullptr;
     }
 
