@@ -525,7 +525,7 @@ TEST(InputFailure, StopsEitherPassWithTheReadErrorAndTellsNothing)
                              describe(buffers));
                 FailingSource source(input, fault_pass, fault_offset);
                 MemorySink output;
-                expect_file_error(source, output, buffers, 30);
+                expect_file_error(source, output, buffers, read_fault);
                 // What was written before the fault is a prefix of the whole.
                 EXPECT_EQ(output.bytes, whole_output.substr(0, output.bytes.size()));
             }
@@ -542,7 +542,7 @@ TEST(OutputFailure, StopsTheRunWithTheSinksErrorAndTellsNothing)
         SCOPED_TRACE(describe(buffers));
         MemorySource source(input);
         FailingSink output(4000);
-        expect_file_error(source, output, buffers, 101);
+        expect_file_error(source, output, buffers, disk_full);
         EXPECT_LE(output.bytes.size(), 4000u);
     }
 }

@@ -91,16 +91,16 @@ TEST_F(FileLayer, InputKeepsItsSizeAtOpenWhileAWriterAppends)
 
 TEST_F(FileLayer, MissingInputIsErrorTwoAndCreatesNoOutput)
 {
-    EXPECT_EQ(convert(dir / "absent.txt", output), 2);
+    EXPECT_EQ(convert(dir / "absent.txt", output), file_not_found);
     EXPECT_FALSE(fs::exists(output));
     EXPECT_EQ(ui.events, Events{"processing"});
-    EXPECT_EQ(error_box_text(FileError(2).what()), "ファイルが見つかりません.");
+    EXPECT_EQ(error_box_text(FileError(file_not_found).what()), "ファイルが見つかりません.");
 }
 
 TEST_F(FileLayer, OutputThatIsAFolderIsAccessDenied)
 {
     fs::create_directory(output);
-    EXPECT_EQ(convert(input, output), 5);
+    EXPECT_EQ(convert(input, output), access_denied);
     EXPECT_EQ(read_bytes(input), sample_view_text);
 }
 
@@ -110,8 +110,8 @@ TEST_F(FileLayer, InputThatIsNotARegularFileFailsAtOnce)
 #ifndef _WIN32
     const fs::path fifo = dir / "fifo";
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-    EXPECT_EQ(convert(fifo, output), 5);  // never waits for a writer
-    EXPECT_EQ(convert(dir, output), 5);
+    EXPECT_EQ(convert(fifo, output), access_denied);  // never waits for a writer
+    EXPECT_EQ(convert(dir, output), access_denied);
     EXPECT_FALSE(fs::exists(output));
 #endif
 }
@@ -125,10 +125,10 @@ TEST_F(FileLayer, OutputNamingTheInputIsRefusedAndTheInputKept)
     fs::create_hard_link(input, hardlink);
     for (const fs::path& same : {input, symlink, hardlink}) {
         SCOPED_TRACE(same.string());
-        EXPECT_EQ(convert(input, same), 32);
+        EXPECT_EQ(convert(input, same), sharing_violation);
         EXPECT_EQ(read_bytes(input), sample_view_text);
     }
-    EXPECT_EQ(error_box_text(FileError(32).what()), "I/O エラー (32)");
+    EXPECT_EQ(error_box_text(FileError(sharing_violation).what()), "I/O エラー (32)");
 }
 
 TEST_F(FileLayer, OutputLockedByAnotherWriterIsRefusedUntouched)
@@ -141,7 +141,7 @@ TEST_F(FileLayer, OutputLockedByAnotherWriterIsRefusedUntouched)
     struct flock lock {};
     lock.l_type = F_WRLCK;
     ASSERT_EQ(::fcntl(holder, F_OFD_SETLK, &lock), 0);
-    EXPECT_EQ(convert(input, output), 32);
+    EXPECT_EQ(convert(input, output), sharing_violation);
     ::close(holder);
     EXPECT_EQ(read_bytes(output), "kept");
 #endif
@@ -151,9 +151,9 @@ TEST_F(FileLayer, FullDiskIsErrorOneHundredOne)
 {
     if (!fs::exists("/dev/full"))
         GTEST_SKIP() << "no /dev/full here";
-    EXPECT_EQ(convert(input, "/dev/full"), 101);
+    EXPECT_EQ(convert(input, "/dev/full"), disk_full);
     EXPECT_EQ(ui.events, Events{"processing"});
-    EXPECT_EQ(error_box_text(FileError(101).what()), "ディスクがいっぱいです.");
+    EXPECT_EQ(error_box_text(FileError(disk_full).what()), "ディスクがいっぱいです.");
 }
 
 TEST_F(FileLayer, UnreadableInputIsAccessDenied)
@@ -164,7 +164,7 @@ TEST_F(FileLayer, UnreadableInputIsAccessDenied)
         GTEST_SKIP() << "root reads every file";
 #endif
     fs::permissions(input, fs::perms::none);
-    EXPECT_EQ(convert(input, output), 5);
+    EXPECT_EQ(convert(input, output), access_denied);
 }
 
 TEST_F(FileLayer, OverlongNameIsAnInvalidFileName)
@@ -174,8 +174,8 @@ TEST_F(FileLayer, OverlongNameIsAnInvalidFileName)
     EXPECT_NE(convert(dir / std::string(300, 'n'), output), 0);
     EXPECT_NE(convert(input, dir / std::string(300, 'n')), 0);
 #else
-    EXPECT_EQ(convert(dir / std::string(300, 'n'), output), 3);
-    EXPECT_EQ(convert(input, dir / std::string(300, 'n')), 3);
+    EXPECT_EQ(convert(dir / std::string(300, 'n'), output), path_not_found);
+    EXPECT_EQ(convert(input, dir / std::string(300, 'n')), path_not_found);
 #endif
     EXPECT_FALSE(fs::exists(output));
 }
@@ -282,17 +282,24 @@ struct ErrnoCase {
 TEST(FileErrorNumbers, MapEveryErrnoToANumberWhoseTextFits)
 {
     const ErrnoCase cases[] = {
-        {ENOENT, IoDirection::open, 2},        {ENOTDIR, IoDirection::open, 3},
-        {ENAMETOOLONG, IoDirection::open, 3},  {EINVAL, IoDirection::open, 3},
-        {EINVAL, IoDirection::read, 31},       {EMFILE, IoDirection::open, 4},
-        {ENFILE, IoDirection::open, 4},        {EACCES, IoDirection::open, 5},
-        {EPERM, IoDirection::open, 5},         {EROFS, IoDirection::open, 5},
-        {EISDIR, IoDirection::open, 5},        {ENOSPC, IoDirection::write, 101},
+        {ENOENT, IoDirection::open, file_not_found},
+        {ENOTDIR, IoDirection::open, path_not_found},
+        {ENAMETOOLONG, IoDirection::open, path_not_found},
+        {EINVAL, IoDirection::open, path_not_found},
+        {EINVAL, IoDirection::read, general_failure},
+        {EMFILE, IoDirection::open, too_many_open_files},
+        {ENFILE, IoDirection::open, too_many_open_files},
+        {EACCES, IoDirection::open, access_denied},
+        {EPERM, IoDirection::open, access_denied},
+        {EROFS, IoDirection::open, access_denied},
+        {EISDIR, IoDirection::open, access_denied},
+        {ENOSPC, IoDirection::write, disk_full},
 #ifdef EDQUOT
-        {EDQUOT, IoDirection::write, 101},
+        {EDQUOT, IoDirection::write, disk_full},
 #endif
-        {EIO, IoDirection::read, 30},
-        {EIO, IoDirection::write, 29},         {ENOTSUP, IoDirection::read, 31},
+        {EIO, IoDirection::read, read_fault},
+        {EIO, IoDirection::write, write_fault},
+        {ENOTSUP, IoDirection::read, general_failure},
     };
     for (const ErrnoCase& c : cases) {
         SCOPED_TRACE(c.posix_errno);
@@ -315,7 +322,7 @@ TEST(ErrorBoxText, AppendsAFullStopOnlyAfterBytesAboveIt)
     EXPECT_EQ(error_box_text("done."), "done.");
     EXPECT_EQ(error_box_text("abc"), "abc.");
     EXPECT_EQ(error_box_text(""), "");
-    EXPECT_EQ(file_error_text(1921), "I/O エラー (1921)");
+    EXPECT_EQ(file_error_text(cant_resolve_filename), "I/O エラー (1921)");
 }
 
 } // namespace

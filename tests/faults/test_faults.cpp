@@ -90,7 +90,7 @@ TEST_F(Faults, DevFullIsErrorOneHundredOneWithBothFilesClosed)
         GTEST_SKIP() << "no /dev/full here";
     write_bytes(input, documents(3));
     const std::size_t before = open_descriptor_count();
-    EXPECT_EQ(convert(input, "/dev/full"), 101);
+    EXPECT_EQ(convert(input, "/dev/full"), disk_full);
     EXPECT_EQ(open_descriptor_count(), before);
 }
 
@@ -109,7 +109,7 @@ TEST_F(Faults, SmallFileSystemFillingUpMidOutputIsErrorOneHundredOne)
     const std::string written = read_bytes(partial);
     ::umount2(small.c_str(), MNT_DETACH);
 
-    EXPECT_EQ(error, 101);
+    EXPECT_EQ(error, disk_full);
     EXPECT_EQ(after, before);
     EXPECT_EQ(ui.events, Events{"processing"});
     // Partial output is kept and is a prefix of the complete output.
@@ -234,7 +234,7 @@ TEST_F(Faults, EndlessOrBlockingInputsAreRefusedAtOnce)
     ASSERT_GE(writer_side, 0);
     for (const fs::path& device : {fs::path("/dev/zero"), fs::path("/dev/null"), fifo}) {
         SCOPED_TRACE(device.string());
-        EXPECT_EQ(convert(device, output), 5);
+        EXPECT_EQ(convert(device, output), access_denied);
     }
     ::close(writer_side);
     EXPECT_FALSE(fs::exists(output));
@@ -292,8 +292,8 @@ TEST_F(Faults, FolderWithoutWritePermissionIsAccessDenied)
     if (::geteuid() != 0)
         fs::permissions(dir, fs::perms::owner_write, fs::perm_options::remove);
 
-    EXPECT_EQ(convert_unprivileged(input, output), 5);
-    EXPECT_EQ(convert_unprivileged(input, kept), 5);
+    EXPECT_EQ(convert_unprivileged(input, output), access_denied);
+    EXPECT_EQ(convert_unprivileged(input, kept), access_denied);
     EXPECT_EQ(read_bytes(kept), "old");
     EXPECT_EQ(names_in(dir), (std::set<std::string>{"view.txt", "kept.CSV"}));
 }
@@ -312,7 +312,7 @@ TEST_F(Faults, NameAtAndOverTheLengthLimit)
     EXPECT_EQ(convert(dir / at_limit, output_path_for((dir / at_limit).string())), 0);
     EXPECT_EQ(read_bytes(dir / (std::string(NAME_MAX - 4, 'a') + ".CSV")), records_csv(3));
 
-    EXPECT_EQ(convert(dir / over_by_output, output_path_for((dir / over_by_output).string())), 3);
+    EXPECT_EQ(convert(dir / over_by_output, output_path_for((dir / over_by_output).string())), path_not_found);
     EXPECT_EQ(names_in(dir).size(), 3u);  // the two inputs and the one output
 }
 
@@ -336,7 +336,7 @@ TEST_F(Faults, PathAtAndOverTheLengthLimit)
 
     const std::string over_output = output_path_for((deep / over).string());
     ASSERT_EQ(over_output.size(), static_cast<std::size_t>(PATH_MAX));
-    EXPECT_EQ(convert(deep / over, over_output), 3);
+    EXPECT_EQ(convert(deep / over, over_output), path_not_found);
     EXPECT_EQ(names_in(deep), (std::set<std::string>{fits, over, fs::path(fits_output).filename().string()}));
 }
 

@@ -57,7 +57,7 @@ public:
     std::size_t read_at(std::uint64_t offset, char* buffer, std::size_t capacity) override
     {
         if (pass_ == fault_pass_ && offset + capacity > fault_offset_)
-            throw FileError(30);
+            throw FileError(read_fault);
         return source_.read_at(offset, buffer, capacity);
     }
     void begin_pass() override { ++pass_; }
@@ -83,7 +83,7 @@ public:
     void write(const char* data, std::size_t size) override
     {
         if (bytes.size() + size > capacity_)
-            throw FileError(101);
+            throw FileError(disk_full);
         bytes.append(data, size);
     }
     std::string bytes;

@@ -244,7 +244,7 @@ private slots:
     void guarded_handlers_report_and_return()
     {
         BoxScript script;
-        tomrel32::Application::run_guarded([] { throw tomrel32::FileError(5); });
+        tomrel32::Application::run_guarded([] { throw tomrel32::FileError(tomrel32::access_denied); });
         QCOMPARE(script.shown.size(), 1);
         QCOMPARE(script.shown.first().text, QStringLiteral("ファイルへのアクセスが拒否されました."));
     }
