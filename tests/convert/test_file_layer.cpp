@@ -147,15 +147,6 @@ TEST_F(FileLayer, OutputLockedByAnotherWriterIsRefusedUntouched)
 #endif
 }
 
-TEST_F(FileLayer, FullDiskIsErrorOneHundredOne)
-{
-    if (!fs::exists("/dev/full"))
-        GTEST_SKIP() << "no /dev/full here";
-    EXPECT_EQ(convert(input, "/dev/full"), disk_full);
-    EXPECT_EQ(ui.events, Events{"processing"});
-    EXPECT_EQ(error_box_text(FileError(disk_full).what()), "ディスクがいっぱいです.");
-}
-
 TEST_F(FileLayer, UnreadableInputIsAccessDenied)
 {
     SKIP_ON_WINDOWS("mode bits");
@@ -238,15 +229,6 @@ TEST_F(FileLayer, ErrorsNameTheFileTheyConcern)
     constexpr int missing_folder = file_not_found;
 #endif
     EXPECT_EQ(create_new_error(input, no_folder), std::make_pair(missing_folder, no_folder.string()));
-    if (fs::exists("/dev/full")) {
-        try {
-            conv_csv(input.string(), "/dev/full", ui);
-            ADD_FAILURE() << "no error";
-        } catch (const FileError& e) {
-            EXPECT_EQ(e.path(), "/dev/full");
-            EXPECT_EQ(std::string(e.what()), "ディスクがいっぱいです");  // the window shows the text alone
-        }
-    }
 }
 
 TEST(StandardStreams, ClosedOnesAreFilledWithTheNullDevice)

@@ -84,14 +84,25 @@ class Faults : public testing::ConversionFiles {};
 
 // --- A full disk in the middle of the output.
 
-TEST_F(Faults, DevFullIsErrorOneHundredOneWithBothFilesClosed)
+// A write that fails: the error names the output, the user is told nothing
+// else, and both files are closed when it leaves.
+TEST_F(Faults, DevFullIsDiskFullOnTheOutputWithBothFilesClosed)
 {
     if (!fs::exists("/dev/full"))
         GTEST_SKIP() << "no /dev/full here";
     write_bytes(input, documents(3));
     const std::size_t before = open_descriptor_count();
-    EXPECT_EQ(convert(input, "/dev/full"), disk_full);
+    try {
+        conv_csv(input.string(), "/dev/full", ui);
+        ADD_FAILURE() << "no error";
+    } catch (const FileError& e) {
+        EXPECT_EQ(e.number(), disk_full);
+        EXPECT_EQ(e.path(), "/dev/full");
+        EXPECT_EQ(std::string(e.what()), "ディスクがいっぱいです"); // the window shows the text alone
+        EXPECT_EQ(error_box_text(e.what()), "ディスクがいっぱいです.");
+    }
     EXPECT_EQ(open_descriptor_count(), before);
+    EXPECT_EQ(ui.events, Events{"processing"});
 }
 
 TEST_F(Faults, SmallFileSystemFillingUpMidOutputIsErrorOneHundredOne)
