@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "conversion.h"
+#include "csv_fields.h"
 #include "memory_stream.h"
 #include "messages.h"
 #include "recording_ui.h"
@@ -29,6 +30,7 @@ using testing::FailingSink;
 using testing::FailingSource;
 using testing::MemorySink;
 using testing::MemorySource;
+using testing::quoted_field;
 using testing::RecordingUi;
 using Events = std::vector<std::string>;
 using namespace std::string_literals;
@@ -175,14 +177,6 @@ std::string trimmed_run(std::size_t count)
     for (std::size_t i = 0; i < count; ++i)
         run += kinds[i % std::size(kinds)];
     return run;
-}
-
-std::string quoted_field(std::string_view text)
-{
-    std::string field = "\"";
-    for (const char c : text)
-        field.append(c == '"' ? 2 : 1, c);
-    return field + "\"";
 }
 
 // One CSV line of fields already in their written form.

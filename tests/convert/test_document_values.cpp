@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "conversion.h"
+#include "csv_fields.h"
 #include "csv_writer.h"
 #include "document_values.h"
 #include "memory_stream.h"
@@ -18,20 +19,10 @@ namespace {
 
 using testing::MemorySink;
 using testing::MemorySource;
+using testing::quoted_field;
 using testing::RecordingUi;
 
 constexpr std::size_t large = DocumentValues::own_room_size;
-
-std::string quoted_form(std::string_view text)
-{
-    std::string field = "\"";
-    for (const char c : text) {
-        field += c;
-        if (c == '"')
-            field += '"';
-    }
-    return field + "\"";
-}
 
 std::string convert(const std::string& input, ConversionBuffers buffers)
 {
@@ -69,10 +60,10 @@ const std::string quotes = with_quotes();
 
 const LargeValue large_values[] = {
     {"number_bare", zeros, zeros},
-    {"text_quoted", text, quoted_form(text)},
-    {"quotes_doubled_at_start_middle_and_end", quotes, quoted_form(quotes)},
-    {"trimmed_at_both_ends", " \t\x01" + text + "\x1f  ", quoted_form(text)},
-    {"nul_inside_quoted", text + std::string(1, '\0') + "1", quoted_form(text + std::string(1, '\0') + "1")},
+    {"text_quoted", text, quoted_field(text)},
+    {"quotes_doubled_at_start_middle_and_end", quotes, quoted_field(quotes)},
+    {"trimmed_at_both_ends", " \t\x01" + text + "\x1f  ", quoted_field(text)},
+    {"nul_inside_quoted", text + std::string(1, '\0') + "1", quoted_field(text + std::string(1, '\0') + "1")},
 };
 
 class LargeValues : public ::testing::TestWithParam<LargeValue> {};
