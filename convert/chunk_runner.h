@@ -35,7 +35,7 @@ namespace tomrel32 {
 struct ChunkPlan {
     static constexpr std::size_t default_chunk_size = memory_limits::chunk_size;
     std::size_t chunk_size = default_chunk_size;
-    unsigned workers = 0; // 0: one per processor
+    unsigned workers = 0; // 0: one per processor, at most memory_limits::max_workers
 };
 
 // How a chunk's lines ended.
