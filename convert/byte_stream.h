@@ -19,9 +19,6 @@ public:
     // Reads up to capacity bytes from offset into buffer; 0 only at or past
     // the end of the input. Safe to call from several threads at once.
     virtual std::size_t read_at(std::uint64_t offset, char* buffer, std::size_t capacity) = 0;
-    // A pass over the input begins (the second goes through it again), on
-    // the run's thread before any read of that pass.
-    virtual void begin_pass() {}
 };
 
 // Bytes one after another, from the start again after a rewind: what the line

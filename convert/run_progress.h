@@ -24,9 +24,10 @@ public:
         return n;
     }
     std::uint64_t size() const override { return input_.size(); }
-    void begin_pass() override
+    // A pass over the input begins (the second goes through it again), on
+    // the run's thread before any read of that pass.
+    void begin_pass()
     {
-        input_.begin_pass();
         ++pass_;
         bytes_read_.store(0, std::memory_order_relaxed);
     }

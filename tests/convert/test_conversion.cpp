@@ -517,8 +517,8 @@ TEST(InputFailure, StopsEitherPassWithTheReadErrorAndTellsNothing)
             for (const ConversionBuffers& buffers : tried_buffers) {
                 SCOPED_TRACE("pass " + std::to_string(fault_pass) + " at " + std::to_string(fault_offset) + ", " +
                              describe(buffers));
-                FailingSource source(input, fault_pass, fault_offset);
                 MemorySink output;
+                FailingSource source(input, fault_pass, fault_offset, output);
                 expect_file_error(source, output, buffers, read_fault);
                 // What was written before the fault is a prefix of the whole.
                 EXPECT_EQ(output.bytes, whole_output.substr(0, output.bytes.size()));

@@ -19,6 +19,7 @@
 #include <iterator>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "conversion.h"
@@ -128,27 +129,24 @@ TEST_F(Faults, SmallFileSystemFillingUpMidOutputIsErrorOneHundredOne)
     EXPECT_EQ(records_csv(documents_over_64k).substr(0, written.size()), written);
 }
 
-// --- The input changing between the two passes. The file layer's input is
-// wrapped so that the change happens exactly when the second pass begins.
+// --- The input changing between the two passes. The file layer's output is
+// wrapped so that the change happens when the header reaches it: a run
+// writes the header after its first pass has read its last byte and before
+// its second reads.
 
-class ChangedBeforePassTwo final : public RandomAccessSource {
+class ChangedAtTheHeader final : public ByteSink {
 public:
-    ChangedBeforePassTwo(InputFile& file, std::function<void()> change) : file_(file), change_(std::move(change)) {}
-    std::uint64_t size() const override { return file_.size(); }
-    std::size_t read_at(std::uint64_t offset, char* buffer, std::size_t capacity) override
+    ChangedAtTheHeader(OutputFile& file, std::function<void()> change) : file_(file), change_(std::move(change)) {}
+    void write(const char* data, std::size_t size) override
     {
-        return file_.read_at(offset, buffer, capacity);
-    }
-    void begin_pass() override
-    {
-        if (++passes_ == 2)
-            change_();
+        if (change_)
+            std::exchange(change_, {})();
+        file_.write(data, size);
     }
 
 private:
-    InputFile& file_;
+    OutputFile& file_;
     std::function<void()> change_;
-    int passes_ = 0;
 };
 
 struct ChangeCase {
@@ -191,9 +189,9 @@ TEST_P(InputChangedBetweenPasses, EndsWithAClearResult)
     write_bytes(input, three);
     {
         InputFile file(input.string());
-        ChangedBeforePassTwo changing(file, [&] { GetParam().change(input); });
         OutputFile out(output.string(), file);
-        convert_view_text(changing, out, ui);
+        ChangedAtTheHeader changing(out, [&] { GetParam().change(input); });
+        convert_view_text(file, changing, ui);
         out.close();
     }
     EXPECT_EQ(read_bytes(output), GetParam().csv);

@@ -2,6 +2,7 @@
 // Byte sources and sinks in memory, for driving the converter without files.
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -44,35 +45,46 @@ private:
     std::size_t pos_ = 0;
 };
 
+class MemorySink final : public ByteSink {
+public:
+    void write(const char* data, std::size_t size) override
+    {
+        bytes.append(data, size);
+        written_.store(true);
+    }
+    // Whether any bytes have arrived; safe to ask from any thread.
+    bool written() const { return written_.load(); }
+    std::string bytes;
+
+private:
+    std::atomic<bool> written_ = false;
+};
+
 // Gives its bytes until a read of the given pass (1 or 2) reaches the byte at
-// fault_offset; that read fails as a read fault does.
+// fault_offset; that read fails as a read fault does. The second pass is the
+// one after the run's output took its first bytes: a run writes the header
+// after its first pass has read its last byte and before its second reads.
 class FailingSource final : public RandomAccessSource {
 public:
-    FailingSource(std::string_view bytes, int fault_pass, std::size_t fault_offset)
-        : source_(bytes), fault_pass_(fault_pass), fault_offset_(fault_offset)
+    FailingSource(std::string_view bytes, int fault_pass, std::size_t fault_offset, const MemorySink& output)
+        : source_(bytes), fault_pass_(fault_pass), fault_offset_(fault_offset), output_(output)
     {
     }
 
     std::uint64_t size() const override { return source_.size(); }
     std::size_t read_at(std::uint64_t offset, char* buffer, std::size_t capacity) override
     {
-        if (pass_ == fault_pass_ && offset + capacity > fault_offset_)
+        const int pass = output_.written() ? 2 : 1;
+        if (pass == fault_pass_ && offset + capacity > fault_offset_)
             throw FileError(read_fault);
         return source_.read_at(offset, buffer, capacity);
     }
-    void begin_pass() override { ++pass_; }
 
 private:
     MemorySource source_;
-    int pass_ = 0;
     int fault_pass_;
     std::size_t fault_offset_;
-};
-
-class MemorySink final : public ByteSink {
-public:
-    void write(const char* data, std::size_t size) override { bytes.append(data, size); }
-    std::string bytes;
+    const MemorySink& output_;
 };
 
 // Takes bytes until its capacity is used up, then fails as a full disk does.
