@@ -38,7 +38,7 @@ tomrel32::WindowCommandLine read_command_line(int, char**)
     for (const std::wstring& argument : tomrel32::command_line_arguments()) {
         std::optional<std::string> text = tomrel32::ansi_argument(argument.c_str());
         if (!text)
-            return {tomrel32::WindowCommand::usage_error, std::nullopt,
+            return {tomrel32::CommandAction::usage_error, std::nullopt,
                     "ファイルの名前に、Windows のコードページで表せない文字があります"};
         texts.push_back(std::move(*text));
     }
@@ -63,7 +63,7 @@ int main(int argc, char* argv[])
     tomrel32::use_one_heap_for_all_threads();
     // Help, version and mistakes are answered before a display is needed.
     const tomrel32::WindowCommandLine command_line = read_command_line(argc, argv);
-    if (command_line.command != tomrel32::WindowCommand::open_window)
+    if (command_line.command != tomrel32::CommandAction::run)
         return tomrel32::answer_without_window(command_line);
     if (!tomrel32::has_display(tomrel32::current_display_environment()))
         return tomrel32::report_no_display();

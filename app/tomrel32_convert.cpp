@@ -95,8 +95,9 @@ std::string usage_problem_text(const CliOptions& options)
     case UsageProblem::extra_input: return tr("入力ファイルは一つだけです: %s");
     case UsageProblem::empty_input: return tr("入力ファイルの名前が空です");
     case UsageProblem::unknown_option: return tr("不明なオプションです: %s");
-    case UsageProblem::missing_output: return tr("--output に出力ファイルの名前がありません");
-    case UsageProblem::output_twice: return tr("--output は一つだけです");
+    // --output is the only option that takes a value.
+    case UsageProblem::missing_value: return tr("--output に出力ファイルの名前がありません");
+    case UsageProblem::value_twice: return tr("--output は一つだけです");
     case UsageProblem::none: break;
     }
     return {};
@@ -124,10 +125,10 @@ int print_asked_for(std::string_view text)
 int run(const CliOptions& options)
 {
     switch (options.action) {
-    case CliAction::show_help: return print_asked_for(locale_text(help_text()));
-    case CliAction::show_version: return print_asked_for(std::string(program_name) + " " + TOMREL32_VERSION);
-    case CliAction::usage_error: return report_usage_error(options);
-    case CliAction::convert: break;
+    case CommandAction::show_help: return print_asked_for(locale_text(help_text()));
+    case CommandAction::show_version: return print_asked_for(std::string(program_name) + " " + TOMREL32_VERSION);
+    case CommandAction::usage_error: return report_usage_error(options);
+    case CommandAction::run: break;
     }
     return run_conversion(options);
 }

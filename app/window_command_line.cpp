@@ -30,9 +30,20 @@ constexpr std::string_view help_text =
     "\n"
     "終了状態: 0 正常終了、1 ディスプレイがない、2 使い方の誤り";
 
-WindowCommandLine usage_error(std::string problem)
+// What is wrong, in the window program's words.
+std::string problem_text(const CommandLine& line)
 {
-    return {WindowCommand::usage_error, std::nullopt, std::move(problem)};
+    switch (line.problem) {
+    case UsageProblem::unknown_option: return "不明なオプションです: " + line.argument;
+    case UsageProblem::extra_input: return "ファイルは一つだけです: " + line.argument;
+    case UsageProblem::empty_input: return "ファイルの名前が空です";
+    // Not for a command line that needs no file and has no options of its own.
+    case UsageProblem::missing_input:
+    case UsageProblem::missing_value:
+    case UsageProblem::value_twice:
+    case UsageProblem::none: break;
+    }
+    return {};
 }
 
 void write_line(std::FILE* stream, std::string_view text)
@@ -46,38 +57,19 @@ void write_line(std::FILE* stream, std::string_view text)
 
 WindowCommandLine parse_window_command_line(std::span<const char* const> args)
 {
-    WindowCommandLine result;
-    bool options_ended = false;
-    for (const std::string_view arg : args) {
-        if (!options_ended && arg.size() > 1 && arg.front() == '-') {
-            if (arg == "--")
-                options_ended = true;
-            else if (arg == "-h" || arg == "--help")
-                return {WindowCommand::show_help, std::nullopt, {}};
-            else if (arg == "-V" || arg == "--version")
-                return {WindowCommand::show_version, std::nullopt, {}};
-            else
-                return usage_error("不明なオプションです: " + std::string(arg));
-        } else if (arg.empty()) {
-            return usage_error("ファイルの名前が空です");
-        } else if (result.file) {
-            return usage_error("ファイルは一つだけです: " + std::string(arg));
-        } else {
-            result.file = std::string(arg);
-        }
-    }
-    return result;
+    const CommandLine line = parse_command_line(args, InputRule::optional);
+    return {line.action, line.input, problem_text(line)};
 }
 
 int answer_without_window(const WindowCommandLine& command_line)
 {
     switch (command_line.command) {
-    case WindowCommand::show_help: write_line(stdout, help_text); return 0;
-    case WindowCommand::show_version: write_line(stdout, std::string(program_name) + " " + TOMREL32_VERSION); return 0;
-    case WindowCommand::usage_error:
+    case CommandAction::show_help: write_line(stdout, help_text); return 0;
+    case CommandAction::show_version: write_line(stdout, std::string(program_name) + " " + TOMREL32_VERSION); return 0;
+    case CommandAction::usage_error:
         write_line(stderr, std::string(program_name) + ": " + command_line.problem + "。詳しくは --help");
         return 2;
-    case WindowCommand::open_window: break;
+    case CommandAction::run: break;
     }
     return 0;
 }

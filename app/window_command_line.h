@@ -6,18 +6,19 @@
 #include <span>
 #include <string>
 
+#include "command_line.h"
+
 namespace tomrel32 {
 
-enum class WindowCommand { open_window, show_help, show_version, usage_error };
-
 struct WindowCommandLine {
-    WindowCommand command = WindowCommand::open_window;
-    std::optional<std::string> file; // FILE, as given (bytes)
-    std::string problem;             // for usage_error: what is wrong (UTF-8, with the argument)
+    CommandAction command = CommandAction::run; // run: open the window
+    std::optional<std::string> file;            // FILE, as given (bytes)
+    std::string problem;                        // for usage_error: what is wrong (UTF-8, with the argument)
 };
 
-// Reads the arguments that follow the program name, left to right: the first
-// help or version request or mistake decides; "--" ends the options.
+// Reads the arguments that follow the program name, by the rules both
+// programs' command lines share (command_line.h); the window takes no
+// options of its own.
 WindowCommandLine parse_window_command_line(std::span<const char* const> args);
 
 // Answers a command line that opens no window: help or version on standard

@@ -148,6 +148,8 @@ USAGE_CASES = [
     Case("two inputs", ["a.txt", "b.txt"], {"a.txt": VIEW, "b.txt": VIEW}, 2,
          P + "入力ファイルは一つだけです: b.txt。詳しくは --help\n", after={"a.CSV": None, "b.CSV": None}),
     Case("empty input", [""], {}, 2, P + "入力ファイルの名前が空です。詳しくは --help\n"),
+    Case("empty input decides before a later --help", ["", "--help"], {}, 2,
+         P + "入力ファイルの名前が空です。詳しくは --help\n"),
     Case("unknown option", ["--force", "view.txt"], {"view.txt": VIEW}, 2,
          P + "不明なオプションです: --force。詳しくは --help\n", after={"view.CSV": None}),
     Case("--output without FILE", ["view.txt", "--output"], {"view.txt": VIEW}, 2,

@@ -9,9 +9,9 @@
 
 #include <vector>
 
-using tomrel32::WindowCommand;
+using tomrel32::CommandAction;
 
-Q_DECLARE_METATYPE(WindowCommand)
+Q_DECLARE_METATYPE(CommandAction)
 
 class TestWindowCommandLine : public QObject {
     Q_OBJECT
@@ -20,20 +20,20 @@ private slots:
     void parsing_data()
     {
         QTest::addColumn<QStringList>("args");
-        QTest::addColumn<WindowCommand>("command");
+        QTest::addColumn<CommandAction>("command");
         QTest::addColumn<QString>("file");  // "<none>" when no file is named
         QTest::addColumn<QString>("problem");
-        const auto open = WindowCommand::open_window;
-        const auto error = WindowCommand::usage_error;
+        const auto open = CommandAction::run;
+        const auto error = CommandAction::usage_error;
         QTest::newRow("nothing") << QStringList{} << open << "<none>" << "";
         QTest::newRow("a file") << QStringList{"view.txt"} << open << "view.txt" << "";
         QTest::newRow("a file with spaces, as %f passes it") << QStringList{"/data/my view.txt"} << open << "/data/my view.txt" << "";
         QTest::newRow("- is a file name") << QStringList{"-"} << open << "-" << "";
         QTest::newRow("-- then a name like an option") << QStringList{"--", "-V"} << open << "-V" << "";
-        QTest::newRow("-h") << QStringList{"-h", "view.txt"} << WindowCommand::show_help << "<none>" << "";
-        QTest::newRow("--help after a file") << QStringList{"view.txt", "--help"} << WindowCommand::show_help << "<none>" << "";
-        QTest::newRow("-V") << QStringList{"-V"} << WindowCommand::show_version << "<none>" << "";
-        QTest::newRow("--version") << QStringList{"--version"} << WindowCommand::show_version << "<none>" << "";
+        QTest::newRow("-h") << QStringList{"-h", "view.txt"} << CommandAction::show_help << "<none>" << "";
+        QTest::newRow("--help after a file") << QStringList{"view.txt", "--help"} << CommandAction::show_help << "<none>" << "";
+        QTest::newRow("-V") << QStringList{"-V"} << CommandAction::show_version << "<none>" << "";
+        QTest::newRow("--version") << QStringList{"--version"} << CommandAction::show_version << "<none>" << "";
         QTest::newRow("unknown option") << QStringList{"-x"} << error << "<none>" << "不明なオプションです: -x";
         QTest::newRow("first mistake decides") << QStringList{"--yes", "--help"} << error << "<none>" << "不明なオプションです: --yes";
         QTest::newRow("two files") << QStringList{"a.txt", "b.txt"} << error << "<none>" << "ファイルは一つだけです: b.txt";
@@ -42,7 +42,7 @@ private slots:
     void parsing()
     {
         QFETCH(QStringList, args);
-        QFETCH(WindowCommand, command);
+        QFETCH(CommandAction, command);
         QFETCH(QString, file);
         QFETCH(QString, problem);
         std::vector<QByteArray> bytes;
