@@ -301,6 +301,48 @@ private slots:
         QVERIFY(!csv.contains("N257"));
     }
 
+    // What the window shows behind each box, from the start question to the
+    // last box, and once the run is over; and that the output is complete
+    // before the run says it is done.
+    void status_behind_each_box_data()
+    {
+        QTest::addColumn<QByteArray>("input");  // empty: no input file
+        QTest::addColumn<Answers>("answers");
+        QTest::addColumn<QStringList>("behind_boxes");
+        QTest::addColumn<QString>("after");
+        QTest::newRow("completed") << two_documents << Answers{ok} << QStringList{"hidden", "2件"} << "2件";
+        QTest::newRow("no data") << QByteArray("no item line\r\n") << Answers{ok}
+                                 << QStringList{"hidden", "処理中"} << "hidden";
+        QTest::newRow("item limit, OK") << over_the_item_limit() << Answers{ok, ok}
+                                        << QStringList{"hidden", "処理中", "1件"} << "1件";
+        QTest::newRow("item limit, Cancel") << over_the_item_limit() << Answers{ok, cancel}
+                                            << QStringList{"hidden", "処理中"} << "処理中";
+        QTest::newRow("file error") << QByteArray() << Answers{ok} << QStringList{"hidden", "処理中"} << "処理中";
+    }
+    void status_behind_each_box()
+    {
+        QFETCH(QByteArray, input);
+        QFETCH(Answers, answers);
+        QFETCH(QStringList, behind_boxes);
+        QFETCH(QString, after);
+        if (!input.isEmpty())
+            write_file("view.txt", input);
+        FileDialogScript dialogs;
+        BoxScript boxes;
+        boxes.answers.append(answers);
+        QStringList seen;
+        QByteArray output_at_last_box;
+        boxes.on_show = [&] {
+            seen << status();
+            output_at_last_box = contents("view.CSV");
+        };
+        open_through_the_menu(dialogs, "view.txt");
+        QCOMPARE(seen, behind_boxes);
+        QCOMPARE(status(), after);
+        if (input == two_documents)
+            QCOMPARE(output_at_last_box, two_documents_csv);
+    }
+
     // An output name that leads back to the input is refused by the converter
     // after both questions, and the input survives byte for byte.
     void output_naming_the_input_data()
