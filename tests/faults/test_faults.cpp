@@ -24,7 +24,6 @@
 #include "conversion.h"
 #include "file_error.h"
 #include "memory_stream.h"
-#include "messages.h"
 #include "posix_file.h"
 #include "file_fixture.h"
 #include "recording_ui.h"
@@ -40,8 +39,7 @@ using testing::RecordingUi;
 using testing::write_bytes;
 using Events = std::vector<std::string>;
 
-const std::string finished = "inform " + std::string(msg::finished);
-Events completed(int count) { return {"count " + std::to_string(count), finished}; }
+Events completed(int count) { return {"completed " + std::to_string(count)}; }
 
 std::size_t open_descriptor_count()
 {
@@ -111,7 +109,7 @@ TEST_F(Faults, SmallFileSystemFillingUpMidOutputIsErrorOneHundredOne)
 
     EXPECT_EQ(error, 101);
     EXPECT_EQ(after, before);
-    EXPECT_EQ(ui.events, Events{"processing"});
+    EXPECT_EQ(ui.events, Events{"file error 101"});
     // Partial output is kept and is a prefix of the complete output.
     EXPECT_GT(written.size(), 0u);
     EXPECT_EQ(records_csv(documents_over_64k).substr(0, written.size()), written);
@@ -182,7 +180,7 @@ TEST_P(InputChangedBetweenPasses, EndsWithAClearResult)
         InputFile file(input.string());
         ChangedBeforePassTwo changing(file, [&] { GetParam().change(input); });
         OutputFile out(output.string(), file);
-        convert_view_text(changing, out, ui);
+        ui.ended(convert_view_text(changing, out, ui));
         out.close();
     }
     EXPECT_EQ(read_bytes(output), GetParam().csv);
@@ -197,13 +195,7 @@ INSTANTIATE_TEST_SUITE_P(Changes, InputChangedBetweenPasses, ::testing::ValuesIn
 class RemovingUi final : public ConvUi {
 public:
     explicit RemovingUi(fs::path victim) : victim_(std::move(victim)) {}
-    void set_status_hidden() override {}
-    void set_status_processing() override {}
-    void set_status_count(std::int64_t count) override { counted = count; }
-    bool confirm(std::string_view) override { return fs::remove(victim_); }
-    void inform(std::string_view) override {}
-    void keep_painted() override {}
-    std::int64_t counted = -1;
+    bool go_past_item_limit() override { return fs::remove(victim_); }
 
 private:
     fs::path victim_;
@@ -218,9 +210,10 @@ TEST_F(Faults, InputRemovedDuringTheLimitQuestionStillConverts)
     }
     write_bytes(input, text + "\f\r\n");
     RemovingUi removing(input);
-    conv_csv(input.string(), output.string(), removing);
+    const ConversionResult result = conv_csv(input.string(), output.string(), removing);
     EXPECT_FALSE(fs::exists(input));
-    EXPECT_EQ(removing.counted, 1);
+    EXPECT_EQ(result.outcome, ConversionOutcome::completed);
+    EXPECT_EQ(result.records, 1);
     EXPECT_TRUE(read_bytes(output).ends_with(",254,255\r\n"));
 }
 
@@ -247,14 +240,14 @@ TEST_F(Faults, OutputFifoWithoutReaderFailsInsteadOfWaiting)
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     const int error = convert(input, fifo);
     EXPECT_NE(error, 0);
-    EXPECT_EQ(file_error_text(error), "I/O エラー (21)");
+    EXPECT_EQ(error, not_ready);
 }
 
 TEST_F(Faults, OutputDeviceIsWrittenAsItIs)
 {
     write_bytes(input, three);
     EXPECT_EQ(convert(input, "/dev/null"), 0);
-    EXPECT_EQ(ui.events, (Events{"processing", "count 3", finished}));
+    EXPECT_EQ(ui.events, completed(3));
 }
 
 // --- No write permission, as an ordinary user: root would be let in anyway,
@@ -267,12 +260,8 @@ int convert_unprivileged(const fs::path& from, const fs::path& to)
         if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0))
             ::_exit(255);
         RecordingUi quiet;
-        try {
-            conv_csv(from.string(), to.string(), quiet);
-            ::_exit(0);
-        } catch (const FileError& e) {
-            ::_exit(e.number() & 0xff);
-        }
+        const ConversionResult result = conv_csv(from.string(), to.string(), quiet);
+        ::_exit(result.outcome == ConversionOutcome::file_error ? result.error_number & 0xff : 0);
     }
     int status = 0;
     ::waitpid(child, &status, 0);

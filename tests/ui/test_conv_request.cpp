@@ -310,14 +310,18 @@ private slots:
         QTest::addColumn<Answers>("answers");
         QTest::addColumn<QStringList>("behind_boxes");
         QTest::addColumn<QString>("after");
-        QTest::newRow("completed") << two_documents << Answers{ok} << QStringList{"hidden", "2件"} << "2件";
+        QTest::addColumn<QString>("last_caption");
+        const QString title = QStringLiteral("TomRel32");
+        const QString question = QStringLiteral("確認メッセージ");
+        QTest::newRow("completed") << two_documents << Answers{ok} << QStringList{"hidden", "2件"} << "2件" << title;
         QTest::newRow("no data") << QByteArray("no item line\r\n") << Answers{ok}
-                                 << QStringList{"hidden", "処理中"} << "hidden";
+                                 << QStringList{"hidden", "処理中"} << "hidden" << title;
         QTest::newRow("item limit, OK") << over_the_item_limit() << Answers{ok, ok}
-                                        << QStringList{"hidden", "処理中", "1件"} << "1件";
+                                        << QStringList{"hidden", "処理中", "1件"} << "1件" << title;
         QTest::newRow("item limit, Cancel") << over_the_item_limit() << Answers{ok, cancel}
-                                            << QStringList{"hidden", "処理中"} << "処理中";
-        QTest::newRow("file error") << QByteArray() << Answers{ok} << QStringList{"hidden", "処理中"} << "処理中";
+                                            << QStringList{"hidden", "処理中"} << "処理中" << question;
+        QTest::newRow("file error") << QByteArray() << Answers{ok} << QStringList{"hidden", "処理中"} << "処理中"
+                                    << title;
     }
     void status_behind_each_box()
     {
@@ -325,6 +329,7 @@ private slots:
         QFETCH(Answers, answers);
         QFETCH(QStringList, behind_boxes);
         QFETCH(QString, after);
+        QFETCH(QString, last_caption);
         if (!input.isEmpty())
             write_file("view.txt", input);
         FileDialogScript dialogs;
@@ -339,6 +344,7 @@ private slots:
         open_through_the_menu(dialogs, "view.txt");
         QCOMPARE(seen, behind_boxes);
         QCOMPARE(status(), after);
+        QCOMPARE(boxes.shown.back().caption, last_caption);
         if (input == two_documents)
             QCOMPARE(output_at_last_box, two_documents_csv);
     }
