@@ -3,22 +3,17 @@
 #include <cstdio>
 #include <string>
 
+#include "file_error.h"
 #include "locale_text.h"
-#include "messages.h"
+#include "shared_texts.h"
 #include "shown_name.h"
 
 namespace tomrel32 {
 namespace {
 
-// The file error's text in the user's language: a text of its own is looked
-// up whole, the generic one by its format.
-std::string file_error_message(const FileError& error)
-{
-    const std::string text = error.what();
-    if (text == with_error_number(generic_file_error_format, error.number()))
-        return with_error_number(tr(std::string(generic_file_error_format).c_str()), error.number());
-    return tr(text.c_str());
-}
+// A shared text in the user's language: the catalogue holds it under its
+// Japanese text.
+std::string translated(SharedText text) { return tr(japanese_text(text)); }
 
 // The out-of-memory report's text, in the locale's encoding; empty until
 // prepared.
@@ -73,7 +68,7 @@ void print_message(std::string_view path, std::string_view message)
     print_line(stderr, line);
 }
 
-bool CliUi::confirm(std::string_view)
+bool CliUi::go_past_item_limit()
 {
     progress_.clear();
     if (answer_yes_ && !quiet_)
@@ -103,12 +98,16 @@ int report_result(const ConversionResult& result, const std::string& input_path,
         return exit_status::completed;
     }
     case ConversionOutcome::no_data:
-        print_message(input_path, tr(std::string(msg::no_data).c_str()));
+        print_message(input_path, translated(SharedText::no_data));
         return exit_status::no_data;
     case ConversionOutcome::cancelled:
         print_message(input_path, tr("項目名が２５６個を超えています。何も書き出していません"
                                      "（--yes で最初の２５６項目を出力します）"));
         return exit_status::not_done;
+    case ConversionOutcome::file_error:
+        if (result.error_number == file_exists && result.error_path == output_path)
+            return report_output_exists(output_path);
+        return report_file_error(result.error_number, result.error_path);
     }
     return exit_status::not_done;
 }
@@ -119,15 +118,16 @@ int report_output_exists(const std::string& output_path)
     return exit_status::not_done;
 }
 
-int report_file_error(const FileError& error)
+int report_file_error(int number, std::string_view path)
 {
-    print_message(error.path(), error_box_text(file_error_message(error)));
+    const std::string text = with_error_number(translated(file_error_message(number)), number);
+    print_message(path, error_box_text(text));
     return exit_status::file_error;
 }
 
 void prepare_out_of_memory_report()
 {
-    out_of_memory_text = locale_text(error_box_text(tr(std::string(not_enough_memory_text).c_str())));
+    out_of_memory_text = locale_text(error_box_text(translated(SharedText::not_enough_memory)));
 }
 
 int report_out_of_memory(std::string_view path) noexcept
@@ -143,7 +143,7 @@ int report_out_of_memory(std::string_view path) noexcept
         line.append(out_of_memory_text);
     } else {
         // As error_box_text() ends it.
-        line.append(not_enough_memory_text);
+        line.append(japanese_text(SharedText::not_enough_memory));
         line.append(".");
     }
     line.append("\n");

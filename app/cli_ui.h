@@ -9,7 +9,6 @@
 
 #include "conv_ui.h"
 #include "conversion.h"
-#include "file_error.h"
 #include "progress_line.h"
 
 namespace tomrel32 {
@@ -35,18 +34,11 @@ public:
     {
     }
 
-    // The terminal shows no status display and no boxes: the outcome is
-    // reported once the run has ended (report_result).
-    void set_status_hidden() override {}
-    void set_status_processing() override {}
-    void set_status_count(std::int64_t) override {}
-    void inform(std::string_view) override {}
-    void keep_painted() override {}
+    // The converter's only question is the item limit's. With --yes a notice
+    // says what is kept; without, it is answered no in silence.
+    bool go_past_item_limit() override;
     // On a terminal, a line that rewrites itself once a run lasts.
     void show_progress(int pass, std::uint64_t bytes_read) override { progress_.update(pass, bytes_read); }
-    // The converter's only question is the item limit's. With --yes a notice
-    // says what is kept; without, it is answered Cancel in silence.
-    bool confirm(std::string_view text) override;
 
 private:
     bool answer_yes_;
@@ -60,16 +52,18 @@ private:
 // path as its bytes with control bytes escaped (shown_name.h).
 void print_message(std::string_view path, std::string_view message);
 
-// Tells how a run that raised no file error ended, and how many lines it
-// dropped that held text (quiet: failures only); its exit status.
+// Tells how a run ended, and how many lines it dropped that held text
+// (quiet: failures only); its exit status. A file error on a new output that
+// is there already is told by report_output_exists().
 int report_result(const ConversionResult& result, const std::string& input_path, const std::string& output_path,
                   bool quiet);
 
 // Tells that the output was already there and nothing was written; exit 3.
 int report_output_exists(const std::string& output_path);
 
-// Tells a file error with the file it concerns; exit 4.
-int report_file_error(const FileError& error);
+// Tells file error number with the file it concerns (path, bytes; left out
+// when empty); exit 4.
+int report_file_error(int number, std::string_view path);
 
 // Makes the out-of-memory report's text, in the user's language, while there
 // is memory for it. Call after init_messages().

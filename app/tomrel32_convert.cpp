@@ -72,20 +72,14 @@ ConversionResult convert(const std::string& input_path, const std::string& outpu
     std::error_code no_size;
     const std::uintmax_t size = std::filesystem::file_size(input_path, no_size);
     CliUi ui(options.yes, input_path, options.quiet, no_size ? 0 : size);
-    return convert_file(input_path, output_path, ui, options.yes ? OutputMode::open_or_create : OutputMode::create_new,
-                        {.join_wrapped = options.join_wrapped});
+    return conv_csv(input_path, output_path, ui, options.yes ? OutputMode::open_or_create : OutputMode::create_new,
+                    {.join_wrapped = options.join_wrapped});
 }
 
 int run_conversion(const CliOptions& options)
 {
     const std::string output = options.output ? *options.output : default_output_path(options.input);
-    try {
-        return report_result(convert(options.input, output, options), options.input, output, options.quiet);
-    } catch (const FileError& error) {
-        if (error.number() == file_exists && error.path() == output)
-            return report_output_exists(output);
-        return report_file_error(error);
-    }
+    return report_result(convert(options.input, output, options), options.input, output, options.quiet);
 }
 
 std::string usage_problem_text(const CliOptions& options)
@@ -119,7 +113,7 @@ int print_asked_for(std::string_view text)
     if (print_line(stdout, text))
         return exit_status::completed;
     const int error = errno;
-    return report_file_error(FileError(file_error_number(error, IoDirection::write), tr("標準出力")));
+    return report_file_error(file_error_number(error, IoDirection::write), tr("標準出力"));
 }
 
 int run(const CliOptions& options)

@@ -10,9 +10,7 @@
 #include "chunk_runner.h"
 #include "document_values.h"
 #include "item_table.h"
-#include "messages.h"
 #include "run_progress.h"
-#include "u_sub1.h"
 #include "uk_fun01.h"
 #include "wrapped_values.h"
 
@@ -166,7 +164,7 @@ private:
         if (!full)
             return true;
         // The rest of the input is not searched for names.
-        cancelled_ = !ui_.confirm(msg::item_limit);
+        cancelled_ = !ui_.go_past_item_limit();
         return false;
     }
 
@@ -354,23 +352,14 @@ ConversionResult convert_view_text(RandomAccessSource& file, ByteSink& output, C
     input.begin_pass();
     switch (Pass1(input, items, ui, buffers, options).run()) {
     case Pass1Result::cancelled: return {ConversionOutcome::cancelled};
-    case Pass1Result::no_names:
-        ui.inform(msg::no_data);
-        ui.set_status_hidden();
-        return {ConversionOutcome::no_data};
+    case Pass1Result::no_names: return {ConversionOutcome::no_data};
     case Pass1Result::names_found: break;
     }
 
     write_header(items, output, buffers.write);
     input.begin_pass();
-    g_kensu = 0;
-    // Every byte reaches the output before the user is told the run is done,
-    // so a full disk is reported as an error, never after a success.
     const Pass2Result written = write_all_records(input, items, output, ui, buffers, options);
-    g_kensu = written.records;
-    ui.set_status_count(g_kensu);
-    ui.inform(msg::finished);
-    return {ConversionOutcome::completed, g_kensu, written.dropped_lines};
+    return {ConversionOutcome::completed, written.records, written.dropped_lines};
 }
 
 } // namespace tomrel32

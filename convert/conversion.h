@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "byte_stream.h"
 #include "chunk_runner.h"
@@ -26,11 +27,12 @@ struct ConversionOptions {
     bool join_wrapped = false;
 };
 
-// How a run ended, when no file error stopped it.
+// How a run ended.
 enum class ConversionOutcome {
-    completed, // header and records written
-    no_data,   // no item line at all; nothing written
-    cancelled, // the item limit question was answered Cancel; nothing written
+    completed,  // header and records written
+    no_data,    // no item line at all; nothing written
+    cancelled,  // the item limit question was answered no; nothing written
+    file_error, // a file error stopped the run; the output as far as written
 };
 
 struct ConversionResult {
@@ -39,13 +41,16 @@ struct ConversionResult {
     // Lines that pass 2 dropped although they hold text: neither item lines
     // nor separator lines (without join_wrapped; 0 with it).
     std::int64_t dropped_lines = 0;
+    // file_error only: the system error number the user is shown
+    // (file_error.h), and the file it concerns, empty when none is known.
+    int error_number = 0;
+    std::string error_path = {};
 };
 
 // Learns the item names, writes the header and one record per separator
-// line, and tells the user how the run ended: the item limit question, no
-// data (then the status display hidden), or the count and "処理が終了しました"
-// once every byte has been handed to the output. The caller has already set
-// the status display to processing and owns both files.
+// line, asking ui at the item limit, and returns how the run ended (never
+// file_error: the streams' file errors leave as FileError). Every byte has
+// been handed to the output when it returns.
 ConversionResult convert_view_text(RandomAccessSource& input, ByteSink& output, ConvUi& ui,
                                    ConversionBuffers buffers = {}, ConversionOptions options = {});
 

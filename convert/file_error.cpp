@@ -1,39 +1,14 @@
 #include "file_error.h"
 
 #include <cerrno>
+#include <string>
 #include <utility>
 
 namespace tomrel32 {
 
 FileError::FileError(int number, std::string path)
-    : std::runtime_error(file_error_text(number)), number_(number), path_(std::move(path))
+    : std::runtime_error("file error " + std::to_string(number)), number_(number), path_(std::move(path))
 {
-}
-
-std::string with_error_number(std::string_view format, int number)
-{
-    std::string text(format);
-    const auto at = text.find("%d");
-    if (at != std::string::npos)
-        text.replace(at, 2, std::to_string(number));
-    return text;
-}
-
-std::string file_error_text(int number)
-{
-    switch (number) {
-    case file_not_found: return "ファイルが見つかりません";
-    case path_not_found: return "不正なファイル名です";
-    case too_many_open_files: return "オープンしたファイルが多すぎます";
-    case access_denied: return "ファイルへのアクセスが拒否されました";
-    case not_enough_memory: return std::string(not_enough_memory_text);
-    case read_past_end: return "ファイルの末尾以降を読み込みました";
-    case disk_full:
-    case handle_disk_full:
-    case system_disk_full: return "ディスクがいっぱいです";
-    case not_numeric: return "入力値が数値ではありません";
-    default: return with_error_number(generic_file_error_format, number);
-    }
 }
 
 int file_error_number(int posix_errno, IoDirection direction)
@@ -89,14 +64,6 @@ int thread_error_number(int posix_errno)
     if (posix_errno == EAGAIN || posix_errno == ENOMEM)
         return not_enough_memory;
     return file_error_number(posix_errno, IoDirection::read);
-}
-
-std::string error_box_text(std::string_view message)
-{
-    std::string text(message);
-    if (!text.empty() && static_cast<unsigned char>(text.back()) > static_cast<unsigned char>('.'))
-        text += '.';
-    return text;
 }
 
 } // namespace tomrel32

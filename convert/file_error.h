@@ -1,10 +1,9 @@
 #pragma once
-// File errors: raised by the file layer, never caught by the converter, and
-// shown to the user through error_box_text() in one place.
+// File errors: raised by the file layer and returned as a run's result
+// (u_sub1.h) with the system error number the user is shown.
 
 #include <stdexcept>
 #include <string>
-#include <string_view>
 
 namespace tomrel32 {
 
@@ -41,8 +40,8 @@ enum SystemError : int {
 class FileError : public std::runtime_error {
 public:
     // number: the system error number the user is shown (2, 3, 5, 32, 101 ...);
-    // path: the file it concerns (bytes), empty when none is known. what() is
-    // the number's text alone: the window shows only that.
+    // path: the file it concerns (bytes), empty when none is known. what()
+    // describes it for logs and debuggers; users are shown the number's text.
     explicit FileError(int number, std::string path = {});
     int number() const noexcept { return number_; }
     // The file the error concerns, as it was named; empty when not known.
@@ -53,28 +52,11 @@ private:
     std::string path_;
 };
 
-// The text of every number without a text of its own; %d stands for the number.
-inline constexpr std::string_view generic_file_error_format = "I/O エラー (%d)";
-
-// The text of not_enough_memory: kept where showing it must need no memory.
-inline constexpr std::string_view not_enough_memory_text = "メモリが足りません";
-
-// format with its first "%d" replaced by number in decimal.
-std::string with_error_number(std::string_view format, int number);
-
-// The Japanese text of a file error number (UTF-8), as the error box shows it
-// before error_box_text() adds its full stop.
-std::string file_error_text(int number);
-
 // The error number the user is shown for a POSIX errno.
 int file_error_number(int posix_errno, IoDirection direction);
 
 // The error number the user is shown for a worker thread that could not
 // start, from its POSIX errno.
 int thread_error_number(int posix_errno);
-
-// The error box's text: the message, with "." appended when its last byte
-// sorts after "." (as every Japanese character's does).
-std::string error_box_text(std::string_view message);
 
 } // namespace tomrel32

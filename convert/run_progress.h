@@ -42,16 +42,12 @@ private:
 };
 
 // The run's user interface, told the progress each time it is asked to keep
-// its window painted; everything else goes through unchanged.
+// its window painted; the item limit question goes through unchanged.
 class ProgressUi final : public ConvUi {
 public:
     ProgressUi(ConvUi& ui, const CountingSource& input) : ui_(ui), input_(input) {}
 
-    void set_status_hidden() override { ui_.set_status_hidden(); }
-    void set_status_processing() override { ui_.set_status_processing(); }
-    void set_status_count(std::int64_t count) override { ui_.set_status_count(count); }
-    bool confirm(std::string_view text) override { return ui_.confirm(text); }
-    void inform(std::string_view text) override { ui_.inform(text); }
+    bool go_past_item_limit() override { return ui_.go_past_item_limit(); }
     void keep_painted() override
     {
         ui_.keep_painted();

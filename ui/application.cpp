@@ -4,6 +4,7 @@
 #include "help_window.h"
 #include "japanese_fonts.h"
 #include "message_boxes.h"
+#include "shared_texts.h"
 
 #include <QLibraryInfo>
 #include <QLocale>
@@ -22,7 +23,9 @@ QString exception_message(const std::exception_ptr& error)
         std::rethrow_exception(error);
     } catch (const std::bad_alloc&) {
         // Its own text is the library's, not the user's.
-        return QString::fromUtf8(not_enough_memory_text.data(), static_cast<qsizetype>(not_enough_memory_text.size()));
+        return QString::fromUtf8(japanese_text(SharedText::not_enough_memory));
+    } catch (const FileError& e) {
+        return QString::fromStdString(file_error_text(e.number()));
     } catch (const std::exception& e) {
         return QString::fromUtf8(e.what());
     } catch (...) {

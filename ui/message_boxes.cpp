@@ -1,6 +1,6 @@
 #include "message_boxes.h"
 
-#include "file_error.h"
+#include "shared_texts.h"
 
 #include <QAbstractButton>
 #include <QCoreApplication>

@@ -5,13 +5,15 @@
 #include "application.h"
 #include "conversion_request.h"
 #include "dropped_file.h"
+#include "file_error.h"
 #include "file_layer.h"
 #include "japanese_fonts.h"
 #include "message_boxes.h"
-#include "messages.h"
 #include "open_dialog.h"
 #include "panels.h"
 #include "request_paths.h"
+#include "run_texts.h"
+#include "shared_texts.h"
 #include "u_about.h"
 #include "u_sub1.h"
 #include "window_placement.h"
@@ -244,7 +246,26 @@ void Tf_main::conv_request(const QByteArray& path)
     const std::string output_path = split.folder + output_name;
     if (is_existing_file(output_path) && !confirmation_box(this, texts.overwrite))
         return;
-    conv_csv(input_path, output_path, *this);
+    set_status_processing();
+    show_outcome(conv_csv(input_path, output_path, *this));
+}
+
+void Tf_main::show_outcome(const ConversionResult& result)
+{
+    switch (result.outcome) {
+    case ConversionOutcome::completed:
+        set_status_count(result.records);
+        information_box(from_utf8(run_text::finished));
+        return;
+    case ConversionOutcome::no_data:
+        information_box(QString::fromUtf8(japanese_text(SharedText::no_data)));
+        set_status_hidden();
+        return;
+    case ConversionOutcome::cancelled: return; // the limit question was the last word
+    case ConversionOutcome::file_error:
+        // Shown by the error box, as every error that escapes a handler.
+        throw FileError(result.error_number, result.error_path);
+    }
 }
 
 void Tf_main::Exit1Click() { close(); }
@@ -266,7 +287,7 @@ void Tf_main::set_status_hidden()
 
 void Tf_main::set_status_processing()
 {
-    fl_kensu2->setText(from_utf8(msg::processing));
+    fl_kensu2->setText(from_utf8(run_text::processing));
     fl_kensu->show();
     Panel1->show();
     paint_now();
@@ -295,14 +316,12 @@ void Tf_main::keep_painted()
 
 void Tf_main::set_status_count(std::int64_t count)
 {
-    fl_kensu2->setText(QString::number(count) + from_utf8(msg::count_suffix));
+    fl_kensu2->setText(QString::number(count) + from_utf8(run_text::count_suffix));
     fl_kensu->show();
     Panel1->show();
 }
 
-bool Tf_main::confirm(std::string_view text) { return confirmation_box(this, from_utf8(text)); }
-
-void Tf_main::inform(std::string_view text) { information_box(from_utf8(text)); }
+bool Tf_main::go_past_item_limit() { return confirmation_box(this, from_utf8(run_text::item_limit)); }
 
 void Tf_main::dragEnterEvent(QDragEnterEvent* event)
 {

@@ -1,8 +1,9 @@
 #pragma once
-// The main window: menu, toolbar, drawn title and the status display through
-// which the converter shows its progress.
+// The main window: menu, toolbar, drawn title and the status display that
+// shows how a conversion goes and how it ended.
 
 #include "conv_ui.h"
+#include "conversion.h"
 #include "paint_turns.h"
 
 #include <QByteArray>
@@ -34,8 +35,8 @@ public:
     // file and requests its conversion.
     void O1Click();
     // Derives the output beside the input at path (file system bytes), asks
-    // for consent (and again when the output file exists), then converts.
-    // File errors leave as FileError.
+    // for consent (and again when the output file exists), then converts and
+    // shows how the run ended. File errors leave as FileError.
     void conv_request(const QByteArray& path);
     // Requests the conversion of the file at path (file system bytes) once the
     // event loop runs, as a dropped file or one named on the command line is:
@@ -48,11 +49,15 @@ public:
     // About command: shows the About box modally.
     void About1Click();
 
-    void set_status_hidden() override;
-    void set_status_processing() override;
-    void set_status_count(std::int64_t count) override;
-    bool confirm(std::string_view text) override;
-    void inform(std::string_view text) override;
+    // Status display: caption and panel invisible.
+    void set_status_hidden();
+    // Status display: "処理中", the window repainted before this returns.
+    void set_status_processing();
+    // Status display: the record count in decimal followed by "件".
+    void set_status_count(std::int64_t count);
+
+    // The item limit question in the confirmation box; true only on OK.
+    bool go_past_item_limit() override;
     // Handles pending paint requests, at most once per PaintTurns interval.
     void keep_painted() override;
 
@@ -68,6 +73,8 @@ private:
     void build_toolbar();
     void build_status_display();
     void paint_now();
+    // The status display and the box that tell how a run ended.
+    void show_outcome(const ConversionResult& result);
     QAction* new_command(const char* name, const QString& caption, void (Tf_main::*handler)());
 
     const std::array<QIcon, 3> ImageList1;

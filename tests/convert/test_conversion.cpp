@@ -19,9 +19,7 @@
 #include "conversion.h"
 #include "csv_fields.h"
 #include "memory_stream.h"
-#include "messages.h"
 #include "recording_ui.h"
-#include "u_sub1.h"
 
 namespace tomrel32 {
 namespace {
@@ -35,12 +33,10 @@ using testing::RecordingUi;
 using Events = std::vector<std::string>;
 using namespace std::string_literals;
 
-const std::string done = "inform " + std::string(msg::finished);
-const std::string no_data = "inform " + std::string(msg::no_data);
-const std::string limit_question = "confirm " + std::string(msg::item_limit);
+const std::string limit_question = "limit question";
 
-Events completed(int count) { return {"count " + std::to_string(count), done}; }
-const Events no_data_events{no_data, "hidden"};
+Events completed(int count) { return {"completed " + std::to_string(count)}; }
+const Events no_data_events{"no data"};
 
 struct Case {
     std::string name;
@@ -145,7 +141,7 @@ void expect_exact_output(const Case& c, ConversionOptions options = {})
         MemorySource input(c.input);
         MemorySink output;
         RecordingUi ui;
-        const ConversionResult result = convert_view_text(input, output, ui, buffers, options);
+        const ConversionResult result = ui.ended(convert_view_text(input, output, ui, buffers, options));
         EXPECT_EQ(output.bytes, c.output);
         EXPECT_EQ(ui.events, c.events);
         // Under the wrapped-lines rule every line is part of a value: none
@@ -415,7 +411,7 @@ Outcome convert(const std::string& input, std::deque<bool> answers = {})
         MemorySink output;
         RecordingUi ui;
         ui.answers = answers;
-        convert_view_text(source, output, ui, buffers);
+        ui.ended(convert_view_text(source, output, ui, buffers));
         if (!first) {
             first = Outcome{output.bytes, ui.events};
             continue;
@@ -437,7 +433,7 @@ TEST(ItemLimit, OkKeepsTheFirst256AndIgnoresTheRest)
 {
     // The lines of N256 and N257 give no field, even where N256 comes again.
     const Outcome run = convert(distinct_names(258) + "N256: again\r\n\f\r\n", {true});
-    EXPECT_EQ(run.events, (Events{limit_question, "count 1", done}));
+    EXPECT_EQ(run.events, (Events{limit_question, "completed 1"}));
     std::string record;
     for (int i = 0; i < 256; ++i)
         record.append(i ? "," : "").append(std::to_string(i));
@@ -447,7 +443,7 @@ TEST(ItemLimit, OkKeepsTheFirst256AndIgnoresTheRest)
 TEST(ItemLimit, CancelEndsWithEmptyOutputAndNothingMoreShown)
 {
     const Outcome run = convert(distinct_names(257) + "\f\r\n");
-    EXPECT_EQ(run.events, Events{limit_question});
+    EXPECT_EQ(run.events, (Events{limit_question, "cancelled"}));
     EXPECT_EQ(run.output, "");
 }
 
@@ -466,7 +462,7 @@ TEST(ItemLimit, NamesFromManyChunksMergeInOrderAndMeetTheLimitOnce)
 {
     const std::string input = one_new_name_per_document(300);
     const Outcome ok = convert(input, {true});
-    EXPECT_EQ(ok.events, (Events{limit_question, "count 300", done}));
+    EXPECT_EQ(ok.events, (Events{limit_question, "completed 300"}));
     std::string expected = expected_header(256);
     for (int i = 0; i < 300; ++i) {
         for (int column = 0; column < 256; ++column) {
@@ -480,15 +476,8 @@ TEST(ItemLimit, NamesFromManyChunksMergeInOrderAndMeetTheLimitOnce)
     EXPECT_EQ(ok.output, expected);
 
     const Outcome cancel = convert(input, {false});
-    EXPECT_EQ(cancel.events, Events{limit_question});
+    EXPECT_EQ(cancel.events, (Events{limit_question, "cancelled"}));
     EXPECT_EQ(cancel.output, "");
-}
-
-TEST(RecordCount, IsSetBeforePassTwoAndKeptAfterTheRun)
-{
-    g_kensu = 99;
-    convert("A: 1\r\n\f\r\n\f\r\n");
-    EXPECT_EQ(g_kensu, 2);
 }
 
 // Runs a conversion that must stop with the file error number; the user is
@@ -643,7 +632,7 @@ TEST_P(InputChangingDuringTheRun, GivesTheFirstRecordsWithNoGap)
             ChangingSource source(at_open, change.after, change_at, change_back_at);
             MemorySink output;
             RecordingUi ui;
-            convert_view_text(source, output, ui, buffers);
+            ui.ended(convert_view_text(source, output, ui, buffers));
             // One line per record, after the header.
             const int records = static_cast<int>(std::count(output.bytes.begin(), output.bytes.end(), '\n')) - 1;
             EXPECT_EQ(output.bytes, numbered_records(records));
@@ -677,7 +666,7 @@ TEST(LargeValue, IsLentToTheOutputAndWrittenInItsPlace)
         MemorySource source(input);
         MemorySink output;
         RecordingUi ui;
-        convert_view_text(source, output, ui, buffers);
+        ui.ended(convert_view_text(source, output, ui, buffers));
         EXPECT_TRUE(output.bytes == expected);
         EXPECT_EQ(ui.events, completed(53));
     }

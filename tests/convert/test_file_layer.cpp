@@ -21,7 +21,6 @@
 #include "file_error.h"
 #include "file_fixture.h"
 #include "file_layer.h"
-#include "messages.h"
 #include "standard_streams.h"
 #include "u_sub1.h"
 
@@ -58,18 +57,22 @@ TEST_F(FileLayer, CompletedRunWritesTheCsvAndTellsTheCount)
     write_bytes(output, std::string(10000, 'z'));  // an older, longer file is emptied first
     EXPECT_EQ(convert(input, output), 0);
     EXPECT_EQ(read_bytes(output), sample_view_csv);
-    EXPECT_EQ(ui.events, (Events{"processing", "count 1", "inform " + std::string(msg::finished)}));
+    EXPECT_EQ(ui.events, Events{"completed 1"});
     // The window gets its turn to repaint before each of both passes' reads.
     EXPECT_GE(ui.paint_turns, 2);
 }
 
-TEST_F(FileLayer, ConvertFileReturnsHowTheRunEnded)
+TEST_F(FileLayer, ReturnsHowTheRunEndedAndWhichFileAnErrorConcerns)
 {
-    const ConversionResult done = convert_file(input.string(), output.string(), ui);
+    const ConversionResult done = conv_csv(input.string(), output.string(), ui);
     EXPECT_EQ(done.outcome, ConversionOutcome::completed);
     EXPECT_EQ(done.records, 1);
+    const ConversionResult refused = conv_csv(input.string(), output.string(), ui, OutputMode::create_new);
+    EXPECT_EQ(refused.outcome, ConversionOutcome::file_error);
+    EXPECT_EQ(refused.error_number, file_exists);
+    EXPECT_EQ(refused.error_path, output.string());
     write_bytes(input, "no item line\r\n");
-    EXPECT_EQ(convert_file(input.string(), output.string(), ui).outcome, ConversionOutcome::no_data);
+    EXPECT_EQ(conv_csv(input.string(), output.string(), ui).outcome, ConversionOutcome::no_data);
 }
 
 // A writer that ignores the lock appends to the input after it was opened:
@@ -93,8 +96,7 @@ TEST_F(FileLayer, MissingInputIsErrorTwoAndCreatesNoOutput)
 {
     EXPECT_EQ(convert(dir / "absent.txt", output), file_not_found);
     EXPECT_FALSE(fs::exists(output));
-    EXPECT_EQ(ui.events, Events{"processing"});
-    EXPECT_EQ(error_box_text(FileError(file_not_found).what()), "ファイルが見つかりません.");
+    EXPECT_EQ(ui.events, Events{"file error 2"});
 }
 
 TEST_F(FileLayer, OutputThatIsAFolderIsAccessDenied)
@@ -128,7 +130,6 @@ TEST_F(FileLayer, OutputNamingTheInputIsRefusedAndTheInputKept)
         EXPECT_EQ(convert(input, same), sharing_violation);
         EXPECT_EQ(read_bytes(input), sample_view_text);
     }
-    EXPECT_EQ(error_box_text(FileError(sharing_violation).what()), "I/O エラー (32)");
 }
 
 TEST_F(FileLayer, OutputLockedByAnotherWriterIsRefusedUntouched)
@@ -295,16 +296,6 @@ TEST(FileErrorNumbers, AThreadThatCannotStartLacksMemoryUnlessTheSystemSaysOther
     EXPECT_EQ(thread_error_number(ENOMEM), not_enough_memory);
     EXPECT_EQ(thread_error_number(EPERM), access_denied);
     EXPECT_EQ(thread_error_number(EINVAL), general_failure);
-}
-
-TEST(ErrorBoxText, AppendsAFullStopOnlyAfterBytesAboveIt)
-{
-    EXPECT_EQ(error_box_text("不正なファイル名です"), "不正なファイル名です.");
-    EXPECT_EQ(error_box_text("I/O エラー (30)"), "I/O エラー (30)");
-    EXPECT_EQ(error_box_text("done."), "done.");
-    EXPECT_EQ(error_box_text("abc"), "abc.");
-    EXPECT_EQ(error_box_text(""), "");
-    EXPECT_EQ(file_error_text(cant_resolve_filename), "I/O エラー (1921)");
 }
 
 } // namespace

@@ -83,15 +83,11 @@ protected:
     std::string ansi_path(const std::string& ansi_name) const { return dir.string() + "\\" + ansi_name; }
 
     // Runs conv_csv on paths of byte text, past std::filesystem's own
-    // conversions; the number of the file error it raised, 0 for none.
+    // conversions; the number of the file error it ended with, 0 for none.
     int convert_ansi(const std::string& from, const std::string& to)
     {
-        try {
-            conv_csv(from, to, ui);
-            return 0;
-        } catch (const FileError& e) {
-            return e.number();
-        }
+        const ConversionResult result = conv_csv(from, to, ui);
+        return result.outcome == ConversionOutcome::file_error ? result.error_number : 0;
     }
 };
 
@@ -186,13 +182,6 @@ TEST_F(Win32FileLayer, BytesThatAreNoCharacterOfTheCodePageNameNoFile)
     EXPECT_EQ(convert_ansi(broken, output.string()), path_not_found);
     EXPECT_FALSE(is_existing_file(broken));
     EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
-}
-
-TEST(Win32FileErrorText, DiskFullNumbersOfTheSystemHaveTheDiskFullText)
-{
-    for (const int number : {handle_disk_full, disk_full, system_disk_full})
-        EXPECT_EQ(file_error_text(number), "ディスクがいっぱいです") << number;
-    EXPECT_EQ(file_error_text(sharing_violation), "I/O エラー (32)");
 }
 
 } // namespace

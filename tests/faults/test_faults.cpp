@@ -27,7 +27,6 @@
 #include "file_fixture.h"
 #include "file_layer.h"
 #include "memory_stream.h"
-#include "messages.h"
 #include "recording_ui.h"
 #include "request_paths.h"
 #include "u_sub1.h"
@@ -41,8 +40,7 @@ using testing::RecordingUi;
 using testing::write_bytes;
 using Events = std::vector<std::string>;
 
-const std::string finished = "inform " + std::string(msg::finished);
-Events completed(int count) { return {"count " + std::to_string(count), finished}; }
+Events completed(int count) { return {"completed " + std::to_string(count)}; }
 
 std::size_t open_descriptor_count()
 {
@@ -93,17 +91,13 @@ TEST_F(Faults, DevFullIsDiskFullOnTheOutputWithBothFilesClosed)
         GTEST_SKIP() << "no /dev/full here";
     write_bytes(input, documents(3));
     const std::size_t before = open_descriptor_count();
-    try {
-        conv_csv(input.string(), "/dev/full", ui);
-        ADD_FAILURE() << "no error";
-    } catch (const FileError& e) {
-        EXPECT_EQ(e.number(), disk_full);
-        EXPECT_EQ(e.path(), "/dev/full");
-        EXPECT_EQ(std::string(e.what()), "ディスクがいっぱいです"); // the window shows the text alone
-        EXPECT_EQ(error_box_text(e.what()), "ディスクがいっぱいです.");
-    }
+    const ConversionResult result = conv_csv(input.string(), "/dev/full", ui);
+    EXPECT_EQ(result.outcome, ConversionOutcome::file_error);
+    EXPECT_EQ(result.error_number, disk_full);
+    EXPECT_EQ(result.error_path, "/dev/full");
     EXPECT_EQ(open_descriptor_count(), before);
-    EXPECT_EQ(ui.events, Events{"processing"});
+    ui.ended(result);
+    EXPECT_EQ(ui.events, Events{"file error 101"});
 }
 
 TEST_F(Faults, SmallFileSystemFillingUpMidOutputIsErrorOneHundredOne)
@@ -123,7 +117,7 @@ TEST_F(Faults, SmallFileSystemFillingUpMidOutputIsErrorOneHundredOne)
 
     EXPECT_EQ(error, disk_full);
     EXPECT_EQ(after, before);
-    EXPECT_EQ(ui.events, Events{"processing"});
+    EXPECT_EQ(ui.events, Events{"file error 101"});
     // Partial output is kept and is a prefix of the complete output.
     EXPECT_GT(written.size(), 0u);
     EXPECT_EQ(records_csv(documents_over_64k).substr(0, written.size()), written);
@@ -191,7 +185,7 @@ TEST_P(InputChangedBetweenPasses, EndsWithAClearResult)
         InputFile file(input.string());
         OutputFile out(output.string(), file);
         ChangedAtTheHeader changing(out, [&] { GetParam().change(input); });
-        convert_view_text(file, changing, ui);
+        ui.ended(convert_view_text(file, changing, ui));
         out.close();
     }
     EXPECT_EQ(read_bytes(output), GetParam().csv);
@@ -206,13 +200,7 @@ INSTANTIATE_TEST_SUITE_P(Changes, InputChangedBetweenPasses, ::testing::ValuesIn
 class RemovingUi final : public ConvUi {
 public:
     explicit RemovingUi(fs::path victim) : victim_(std::move(victim)) {}
-    void set_status_hidden() override {}
-    void set_status_processing() override {}
-    void set_status_count(std::int64_t count) override { counted = count; }
-    bool confirm(std::string_view) override { return fs::remove(victim_); }
-    void inform(std::string_view) override {}
-    void keep_painted() override {}
-    std::int64_t counted = -1;
+    bool go_past_item_limit() override { return fs::remove(victim_); }
 
 private:
     fs::path victim_;
@@ -227,9 +215,10 @@ TEST_F(Faults, InputRemovedDuringTheLimitQuestionStillConverts)
     }
     write_bytes(input, text + "\f\r\n");
     RemovingUi removing(input);
-    conv_csv(input.string(), output.string(), removing);
+    const ConversionResult result = conv_csv(input.string(), output.string(), removing);
     EXPECT_FALSE(fs::exists(input));
-    EXPECT_EQ(removing.counted, 1);
+    EXPECT_EQ(result.outcome, ConversionOutcome::completed);
+    EXPECT_EQ(result.records, 1);
     EXPECT_TRUE(read_bytes(output).ends_with(",254,255\r\n"));
 }
 
@@ -256,14 +245,14 @@ TEST_F(Faults, OutputFifoWithoutReaderFailsInsteadOfWaiting)
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     const int error = convert(input, fifo);
     EXPECT_NE(error, 0);
-    EXPECT_EQ(file_error_text(error), "I/O エラー (21)");
+    EXPECT_EQ(error, not_ready);
 }
 
 TEST_F(Faults, OutputDeviceIsWrittenAsItIs)
 {
     write_bytes(input, three);
     EXPECT_EQ(convert(input, "/dev/null"), 0);
-    EXPECT_EQ(ui.events, (Events{"processing", "count 3", finished}));
+    EXPECT_EQ(ui.events, completed(3));
 }
 
 // --- No write permission, as an ordinary user: root would be let in anyway,
@@ -276,12 +265,8 @@ int convert_unprivileged(const fs::path& from, const fs::path& to)
         if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0))
             ::_exit(255);
         RecordingUi quiet;
-        try {
-            conv_csv(from.string(), to.string(), quiet);
-            ::_exit(0);
-        } catch (const FileError& e) {
-            ::_exit(e.number() & 0xff);
-        }
+        const ConversionResult result = conv_csv(from.string(), to.string(), quiet);
+        ::_exit(result.outcome == ConversionOutcome::file_error ? result.error_number & 0xff : 0);
     }
     int status = 0;
     ::waitpid(child, &status, 0);

@@ -28,7 +28,6 @@
 
 #include "conversion.h"
 #include "memory_stream.h"
-#include "messages.h"
 #include "recording_ui.h"
 #include "uk_fun01.h"
 
@@ -270,7 +269,7 @@ Run convert(std::string_view text, bool answer, tomrel32::ConversionBuffers buff
     RecordingUi ui;
     ui.answers.push_back(answer);
     const tomrel32::ConversionResult result =
-        tomrel32::convert_view_text(source, sink, ui, buffers, {.join_wrapped = join});
+        ui.ended(tomrel32::convert_view_text(source, sink, ui, buffers, {.join_wrapped = join}));
     return {sink.bytes, ui.events, result.dropped_lines};
 }
 
@@ -280,22 +279,22 @@ void check_against_model(const Model& model, const Run& run)
     const std::vector<std::string>& events = run.events;
     std::vector<std::string> expected_events;
     if (model.asked)
-        expected_events.push_back("confirm " + std::string(tomrel32::msg::item_limit));
+        expected_events.emplace_back("limit question");
     switch (model.outcome) {
     case Model::Outcome::cancelled:
         check(csv.empty());
+        expected_events.emplace_back("cancelled");
         check(events == expected_events);
         return;
     case Model::Outcome::no_data:
         check(csv.empty());
-        check(events == std::vector<std::string>{"inform " + std::string(tomrel32::msg::no_data), "hidden"});
+        check(events == std::vector<std::string>{"no data"});
         return;
     case Model::Outcome::completed:
         break;
     }
     check(run.dropped_lines == model.dropped_lines);
-    expected_events.push_back("count " + std::to_string(model.records.size()));
-    expected_events.push_back("inform " + std::string(tomrel32::msg::finished));
+    expected_events.push_back("completed " + std::to_string(model.records.size()));
     check(events == expected_events);
 
     const std::vector<Row> rows = read_csv(csv);

@@ -10,7 +10,6 @@
 #include <random>
 #include <string>
 
-#include "file_error.h"
 #include "recording_ui.h"
 #include "u_sub1.h"
 
@@ -58,16 +57,12 @@ protected:
         fs::remove_all(dir);
     }
 
-    // Runs conv_csv; the number of the file error it raised, 0 for none.
+    // Runs conv_csv, recording how it ended; the number of the file error it
+    // ended with, 0 for none.
     int convert(const std::filesystem::path& from, const std::filesystem::path& to)
     {
-        try {
-            conv_csv(from.string(), to.string(), ui);
-            return 0;
-        } catch (const FileError& e) {
-            EXPECT_EQ(std::string(e.what()), file_error_text(e.number()));
-            return e.number();
-        }
+        const ConversionResult result = ui.ended(conv_csv(from.string(), to.string(), ui));
+        return result.outcome == ConversionOutcome::file_error ? result.error_number : 0;
     }
 
     std::filesystem::path dir, input, output;

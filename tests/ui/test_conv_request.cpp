@@ -15,11 +15,13 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMimeData>
 #include <QTemporaryDir>
 #include <QUrl>
 
+#include <algorithm>
 #include <memory>
 #include <utility>
 
@@ -125,6 +127,19 @@ class TestConvRequest : public QObject {
         QDropEvent drop(QPointF(centre), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(window.get(), &drop);
         return {enter.isAccepted(), drop.isAccepted()};
+    }
+
+    // Where this process lists its open files, as links to them.
+    const QDir fd_folder{QStringLiteral("/proc/self/fd")};
+
+    // Whether this process holds the file name open.
+    bool holds_open(const QString& name) const
+    {
+        const QString file = QFileInfo(path(name)).canonicalFilePath();
+        const QFileInfoList fds = fd_folder.entryInfoList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot);
+        return !file.isEmpty() && std::any_of(fds.begin(), fds.end(), [&](const QFileInfo& fd) {
+                   return fd.symLinkTarget() == file;
+               });
     }
 
     static QStringList texts_of(const BoxScript& boxes)
@@ -297,6 +312,62 @@ private slots:
         const QByteArray header = csv.left(csv.indexOf("\r\n"));
         QCOMPARE(header.isEmpty() ? 0 : int(header.count(',')) + 1, header_fields);
         QVERIFY(!csv.contains("N257"));
+    }
+
+    // What the window shows behind each box, from the start question to the
+    // last box, and once the run is over; and that the output is complete,
+    // and closed, before the run tells how it ended.
+    void status_behind_each_box_data()
+    {
+        QTest::addColumn<QByteArray>("input");  // empty: no input file
+        QTest::addColumn<Answers>("answers");
+        QTest::addColumn<QStringList>("behind_boxes");
+        QTest::addColumn<QString>("after");
+        QTest::addColumn<QString>("last_caption");
+        QTest::addColumn<bool>("open_at_last_box");  // the output, while the last box shows
+        const QString title = QStringLiteral("TomRel32");
+        const QString question = QStringLiteral("確認メッセージ");
+        QTest::newRow("completed") << two_documents << Answers{ok} << QStringList{"hidden", "2件"} << "2件" << title
+                                   << false;
+        QTest::newRow("no data") << QByteArray("no item line\r\n") << Answers{ok}
+                                 << QStringList{"hidden", "処理中"} << "hidden" << title << false;
+        QTest::newRow("item limit, OK") << over_the_item_limit() << Answers{ok, ok}
+                                        << QStringList{"hidden", "処理中", "1件"} << "1件" << title << false;
+        QTest::newRow("item limit, Cancel") << over_the_item_limit() << Answers{ok, cancel}
+                                            << QStringList{"hidden", "処理中"} << "処理中" << question << true;
+        QTest::newRow("file error") << QByteArray() << Answers{ok} << QStringList{"hidden", "処理中"} << "処理中"
+                                    << title << false;
+    }
+    void status_behind_each_box()
+    {
+        QFETCH(QByteArray, input);
+        QFETCH(Answers, answers);
+        QFETCH(QStringList, behind_boxes);
+        QFETCH(QString, after);
+        QFETCH(QString, last_caption);
+        QFETCH(bool, open_at_last_box);
+        if (!fd_folder.exists())
+            QSKIP("no /proc/self/fd here to see open files in");
+        if (!input.isEmpty())
+            write_file("view.txt", input);
+        FileDialogScript dialogs;
+        BoxScript boxes;
+        boxes.answers.append(answers);
+        QStringList seen;
+        QByteArray output_at_last_box;
+        bool output_open = false;
+        boxes.on_show = [&] {
+            seen << status();
+            output_at_last_box = contents("view.CSV");
+            output_open = holds_open("view.CSV");
+        };
+        open_through_the_menu(dialogs, "view.txt");
+        QCOMPARE(seen, behind_boxes);
+        QCOMPARE(status(), after);
+        QCOMPARE(boxes.shown.back().caption, last_caption);
+        QCOMPARE(output_open, open_at_last_box);
+        if (input == two_documents)
+            QCOMPARE(output_at_last_box, two_documents_csv);
     }
 
     // An output name that leads back to the input is refused by the converter

@@ -358,15 +358,14 @@ private slots:
         QFETCH(QString, state);
         QFETCH(bool, shown);
         QFETCH(QString, text);
-        tomrel32::ConvUi& ui = *window;
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
         if (state == "processing")
-            ui.set_status_processing();
+            window->set_status_processing();
         else if (state == "hidden")
-            ui.set_status_hidden();
+            window->set_status_hidden();
         else
-            ui.set_status_count(state.toLongLong());
+            window->set_status_count(state.toLongLong());
         QCOMPARE(control(*window, "fl_kensu")->isVisible(), shown);
         QCOMPARE(control(*window, "Panel1")->isVisible(), shown);
         if (shown)
@@ -393,7 +392,7 @@ private slots:
         tomrel32::ConvUi& ui = *window;
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
-        ui.set_status_processing();
+        window->set_status_processing();
         QWidget* count_label = control(*window, "fl_kensu2");
         EventCounter paints, keys(QEvent::KeyPress);
         count_label->installEventFilter(&paints);
@@ -417,7 +416,7 @@ private slots:
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
         QElapsedTimer since_turn;
-        ui.set_status_processing();  // takes a turn
+        window->set_status_processing();  // takes a turn
         since_turn.start();
         EventCounter paints;
         window->centralWidget()->installEventFilter(&paints);
@@ -445,28 +444,27 @@ private slots:
         QCOMPARE(kinds.black_box.right(), 328);
     }
 
-    void converter_questions_go_to_the_confirmation_box_data()
+    void item_limit_question_goes_to_the_confirmation_box_data()
     {
         QTest::addColumn<int>("answer");
         QTest::addColumn<bool>("consent");
         QTest::newRow("OK") << int(QMessageBox::Ok) << true;
         QTest::newRow("Cancel") << int(QMessageBox::Cancel) << false;
     }
-    void converter_questions_go_to_the_confirmation_box()
+    void item_limit_question_goes_to_the_confirmation_box()
     {
         QFETCH(int, answer);
         QFETCH(bool, consent);
         BoxScript boxes;
         boxes.answers.enqueue(QMessageBox::StandardButton(answer));
         tomrel32::ConvUi& ui = *window;
-        QCOMPARE(ui.confirm("一行目\r\n二行目"), consent);
-        ui.inform("処理が終了しました");
-        QCOMPARE(boxes.shown.size(), 2);
+        QCOMPARE(ui.go_past_item_limit(), consent);
+        QCOMPARE(boxes.shown.size(), 1);
         QCOMPARE(boxes.shown[0].caption, QStringLiteral("確認メッセージ"));
-        QCOMPARE(boxes.shown[0].text, QStringLiteral("一行目\n二行目"));
+        QCOMPARE(boxes.shown[0].text, QStringLiteral("項目数が最大の２５６を越えました｡\n"
+                                                     "最大を超えた項目は出力しません。\n"
+                                                     "このまま処理を続けますか？"));
         QVERIFY(boxes.shown[0].has_parent);
-        QCOMPARE(boxes.shown[1].caption, QStringLiteral("TomRel32"));
-        QCOMPARE(boxes.shown[1].text, QStringLiteral("処理が終了しました"));
     }
 };
 

@@ -61,6 +61,8 @@ public:
                                                   [](QAbstractButton* button) { return !button->icon().isNull(); });
             shown.append({box.windowTitle(), box.text(), box.icon(), box.standardButtons(),
                           cancel ? cancel->text() : QString(), box.parentWidget() != nullptr, button_icons});
+            if (on_show)
+                on_show();
             if (!answers.isEmpty())
                 return answers.dequeue();
             return cancel ? QMessageBox::Cancel : QMessageBox::Ok;
@@ -72,6 +74,9 @@ public:
 
     QQueue<QMessageBox::StandardButton> answers;
     QList<ShownBox> shown;
+    // Called while each box is shown, after it is recorded: a test looks at
+    // the window behind it there.
+    std::function<void()> on_show;
 };
 
 // What the open dialog looked like when it was shown.
