@@ -49,6 +49,11 @@ CsvWriter::CsvWriter(ByteSink& sink, std::size_t buffer_size) : sink_(sink), buf
 {
 }
 
+CsvWriter::CsvWriter(BufferSink& sink, std::size_t buffer_size)
+    : sink_(sink), taker_(&sink), buffer_(buffer_size > 0 ? buffer_size : 1)
+{
+}
+
 void CsvWriter::append_slow(std::string_view bytes)
 {
     flush();
@@ -78,7 +83,10 @@ void CsvWriter::flush()
     // Emptied first, so a failing sink is not handed the same bytes again.
     const std::size_t size = used_;
     used_ = 0;
-    sink_.write(buffer_.data(), size);
+    if (taker_ != nullptr)
+        taker_->take(buffer_, size);
+    else
+        sink_.write(buffer_.data(), size);
 }
 
 } // namespace tomrel32

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "buffer_sink.h"
 #include "byte_stream.h"
 #include "byte_text.h"
 #include "memory_limits.h"
@@ -65,6 +66,8 @@ public:
     static constexpr std::size_t default_buffer_size = memory_limits::write_buffer;
 
     explicit CsvWriter(ByteSink& sink, std::size_t buffer_size = default_buffer_size);
+    // Hands its filled buffer to sink whole rather than a copy of it.
+    CsvWriter(BufferSink& sink, std::size_t buffer_size);
 
     // A field already in its written form.
     void field(std::string_view text) { append(text); }
@@ -91,6 +94,7 @@ private:
     void append_slow(std::string_view bytes);
 
     ByteSink& sink_;
+    BufferSink* const taker_ = nullptr;
     std::vector<char> buffer_;
     std::size_t used_ = 0;
 };
