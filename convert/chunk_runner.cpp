@@ -32,7 +32,7 @@ std::size_t last_nominal_chunk(std::uint64_t input_end, std::size_t chunk_size)
 } // namespace
 
 struct ChunkRunner::Piece {
-    std::vector<char> held; // a copy, or a buffer handed over; its first held_size bytes
+    ByteBuffer held; // a copy, or a buffer handed over; its first held_size bytes
     std::size_t held_size = 0;
     std::string_view lent; // a large piece, in the worker's room
     std::string_view bytes() const { return lent.data() != nullptr ? lent : std::string_view(held.data(), held_size); }
@@ -68,7 +68,7 @@ public:
     explicit Output(ChunkRunner& runner) : runner_(runner) {}
     void begin(std::size_t chunk) { chunk_ = chunk; }
     void write(const char* data, std::size_t size) override { runner_.deliver(chunk_, data, size); }
-    void take(std::vector<char>& buffer, std::size_t size) override { runner_.hand_over(chunk_, buffer, size); }
+    void take(ByteBuffer& buffer, std::size_t size) override { runner_.hand_over(chunk_, buffer, size); }
 
 private:
     ChunkRunner& runner_;
@@ -242,9 +242,9 @@ void ChunkRunner::deliver(std::size_t chunk, const char* data, std::size_t size)
     queue(chunk, std::move(piece));
 }
 
-void ChunkRunner::hand_over(std::size_t chunk, std::vector<char>& buffer, std::size_t size)
+void ChunkRunner::hand_over(std::size_t chunk, ByteBuffer& buffer, std::size_t size)
 {
-    const std::size_t room = buffer.size();
+    const std::size_t room = buffer.capacity();
     Piece piece;
     piece.held = std::move(buffer);
     piece.held_size = size;
@@ -252,9 +252,9 @@ void ChunkRunner::hand_over(std::size_t chunk, std::vector<char>& buffer, std::s
     queue(chunk, std::move(piece));
 }
 
-std::vector<char> ChunkRunner::spare_buffer(std::size_t size)
+ByteBuffer ChunkRunner::spare_buffer(std::size_t size)
 {
-    std::vector<char> buffer;
+    ByteBuffer buffer;
     {
         std::lock_guard lock(mutex_);
         if (!spare_pieces_.empty()) {
@@ -262,9 +262,11 @@ std::vector<char> ChunkRunner::spare_buffer(std::size_t size)
             spare_pieces_.pop_back();
         }
     }
-    // Spares only grow, so a buffer is filled with zeros once at most.
-    if (buffer.size() < size)
-        buffer.resize(size);
+    // Too small a spare is replaced, not grown: its bytes are of no use.
+    if (buffer.capacity() < size) {
+        buffer.release();
+        buffer.reserve(size);
+    }
     return buffer;
 }
 
@@ -274,7 +276,7 @@ void ChunkRunner::queue(std::size_t chunk, Piece piece)
     std::unique_lock lock(mutex_);
     Slot& s = slot(chunk);
     // The room a piece holds counts, used or not.
-    const std::size_t held = piece.held.size();
+    const std::size_t held = piece.held.capacity();
     s.pieces.push_back(std::move(piece));
     waiting_bytes_ += held;
     s.lent_unwritten = lent;
@@ -307,7 +309,7 @@ bool ChunkRunner::next_report(ByteSink& sink, ConvUi& ui, ChunkReport& report)
         if (!s.pieces.empty()) {
             Piece piece = std::move(s.pieces.front());
             s.pieces.pop_front();
-            waiting_bytes_ -= piece.held.size();
+            waiting_bytes_ -= piece.held.capacity();
             lock.unlock();
             workers_wake_.notify_all();
             const std::string_view bytes = piece.bytes();

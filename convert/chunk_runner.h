@@ -122,11 +122,11 @@ private:
     void deliver(std::size_t chunk, const char* data, std::size_t size);
     // Hands a buffer's first size bytes on as they are, and leaves a spare
     // buffer at least as large in its place; waits as deliver does.
-    void hand_over(std::size_t chunk, std::vector<char>& buffer, std::size_t size);
+    void hand_over(std::size_t chunk, ByteBuffer& buffer, std::size_t size);
     // Queues a piece of the chunk's output and waits as deliver does.
     void queue(std::size_t chunk, Piece piece);
     // A buffer of at least size bytes, a spare one where there is one.
-    std::vector<char> spare_buffer(std::size_t size);
+    ByteBuffer spare_buffer(std::size_t size);
     void stop();
     Slot& slot(std::size_t chunk);
 
@@ -146,7 +146,7 @@ private:
     std::size_t last_chunk_;               // past it nothing is needed
     std::atomic<bool> stopping_ = false;   // set under mutex_, read by cursors without it
     std::size_t waiting_bytes_ = 0;        // room of the output not yet taken by the run's thread
-    std::vector<std::vector<char>> spare_pieces_;
+    std::vector<ByteBuffer> spare_pieces_;
     std::vector<std::thread> threads_;
 };
 

@@ -306,7 +306,7 @@ private:
             ChunkOutput& to_;
         };
         void write(const char* data, std::size_t size) override { output_->write(data, size); }
-        void take(std::vector<char>& buffer, std::size_t size) override { output_->take(buffer, size); }
+        void take(ByteBuffer& buffer, std::size_t size) override { output_->take(buffer, size); }
 
     private:
         BufferSink* output_ = nullptr;

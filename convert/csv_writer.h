@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "buffer_sink.h"
+#include "byte_buffer.h"
 #include "byte_stream.h"
 #include "byte_text.h"
 #include "memory_limits.h"
@@ -86,7 +87,7 @@ public:
 private:
     void append(std::string_view bytes)
     {
-        if (bytes.size() > buffer_.size() - used_)
+        if (bytes.size() > buffer_.capacity() - used_)
             return append_slow(bytes);
         std::memcpy(buffer_.data() + used_, bytes.data(), bytes.size());
         used_ += bytes.size();
@@ -95,7 +96,7 @@ private:
 
     ByteSink& sink_;
     BufferSink* const taker_ = nullptr;
-    std::vector<char> buffer_;
+    ByteBuffer buffer_;
     std::size_t used_ = 0;
 };
 
