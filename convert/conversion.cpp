@@ -58,11 +58,10 @@ namespace {
 // that is an item line by the wrapped-lines rule (wrapped_values.h).
 bool learn_names(LineReader& lines, ItemTable& items, bool field_names_only)
 {
-    PredictedNames known(items);
     std::string_view line;
     while (lines.next(line)) {
         // A known name begins no separator line: stored names are trimmed.
-        if (known.match_line_start(line) != ItemTable::not_found)
+        if (items.match_line_start(line) != ItemTable::not_found)
             continue;
         const std::size_t colon = find_item_colon(line);
         if (colon != std::string_view::npos) {
@@ -198,10 +197,9 @@ void write_header(const ItemTable& items, ByteSink& output, std::size_t buffer_s
 // An item line's slot and trimmed value; false for a line without ':', with
 // an empty value (which never clears one given earlier in the document), or
 // with a name beyond the limit.
-bool read_item_value(std::string_view line, const ItemTable& items, PredictedNames& predicted, std::size_t& slot,
-                     std::string_view& value)
+bool read_item_value(std::string_view line, const ItemTable& items, std::size_t& slot, std::string_view& value)
 {
-    slot = predicted.match_line_start(line);
+    slot = items.match_line_start(line);
     const std::size_t colon = slot != ItemTable::not_found ? items.name(slot).size() : find_item_colon(line);
     if (colon == std::string_view::npos)
         return false;
@@ -230,7 +228,6 @@ bool dropped_text(std::string_view line)
 void write_records(LineReader& lines, const ItemTable& items, DocumentValues& values, CsvWriter& csv,
                    std::int64_t& records, std::int64_t& dropped)
 {
-    PredictedNames predicted(items);
     std::string_view line;
     while (lines.next(line)) {
         if (is_separator_line(line)) {
@@ -240,7 +237,7 @@ void write_records(LineReader& lines, const ItemTable& items, DocumentValues& va
         }
         std::size_t slot;
         std::string_view value;
-        if (read_item_value(line, items, predicted, slot, value))
+        if (read_item_value(line, items, slot, value))
             values.store(slot, value, &lines);
         else if (dropped_text(line))
             ++dropped;

@@ -31,9 +31,6 @@ public:
     // Trim removes. Most item lines are written that way; the others are
     // left to find. line is padded (byte_text.h).
     std::size_t match_line_start(std::string_view line) const;
-    // Whether line begins with the name in slot, directly followed by ':',
-    // as match_line_start tells; line is padded.
-    bool starts_line(std::size_t slot, std::string_view line) const;
     // Appends a name not yet in the table; requires size() < capacity.
     void add(std::string_view name);
 
@@ -60,6 +57,7 @@ private:
     using LeadBucket = std::array<std::uint16_t, 2>;
     static std::uint32_t lead_key(const char* padded);
     static std::size_t lead_bucket(std::uint32_t key);
+    bool starts_line(std::size_t slot, std::string_view line) const;
 
     // Open addressing over twice the capacity, so a probe sequence always
     // meets an empty entry; gives the same slot a linear search would.
@@ -70,40 +68,6 @@ private:
     std::array<LineStart, capacity> line_starts_{};
     std::array<LeadBucket, std::size_t{1} << lead_bits> lead_index_;
     std::array<std::uint16_t, index_size> index_;
-};
-
-// Documents of one export list their items in the same order, so the name
-// that followed a line's name last time most likely begins the next line:
-// that one compare is tried before the table's index. One per thread: it
-// learns from the lines it is shown.
-class PredictedNames {
-public:
-    // items outlives the object; names it gains later are predicted too.
-    explicit PredictedNames(const ItemTable& items) : items_(items) { followers_.fill(none); }
-
-    // As ItemTable::match_line_start, for the lines of a file in their order.
-    std::size_t match_line_start(std::string_view line)
-    {
-        const std::uint16_t predicted = followers_[previous_];
-        if (predicted != none && items_.starts_line(predicted, line)) [[likely]] {
-            previous_ = predicted;
-            return predicted;
-        }
-        const std::size_t slot = items_.match_line_start(line);
-        if (slot != ItemTable::not_found) {
-            followers_[previous_] = static_cast<std::uint16_t>(slot);
-            previous_ = static_cast<std::uint16_t>(slot);
-        }
-        return slot;
-    }
-
-private:
-    static constexpr std::uint16_t none = 0xffff;
-    const ItemTable& items_;
-    // The slot that last followed each slot; the last entry stands for the
-    // start, before any name was matched.
-    std::array<std::uint16_t, ItemTable::capacity + 1> followers_;
-    std::uint16_t previous_ = ItemTable::capacity;
 };
 
 // The line's first four bytes, those from its first ':' on set to zero.
