@@ -236,7 +236,8 @@ void ChunkRunner::deliver(std::size_t chunk, const char* data, std::size_t size)
         piece.lent = std::string_view(data, size);
     } else {
         piece.held = spare_buffer(size);
-        std::memcpy(piece.held.data(), data, size);
+        if (size > 0) // an empty room may have no bytes at all
+            std::memcpy(piece.held.data(), data, size);
         piece.held_size = size;
     }
     queue(chunk, std::move(piece));

@@ -58,8 +58,7 @@ struct ChunkReport {
 // What a pass does with one chunk, on a worker thread. lines gives the
 // chunk's lines and ends where the chunk ends; output takes the chunk's bytes
 // for the output file, copied or in buffers handed over whole; they reach it
-// in input order. Returns false when it
-// stopped before the chunk's last line.
+// in input order. Returns false when it stopped before the chunk's last line.
 class ChunkWork {
 public:
     virtual ~ChunkWork() = default;
