@@ -4,7 +4,12 @@
 // text, plain ASCII, numbers of every shape the numeric test knows, dates,
 // times, quotes and empty values. The same seed always gives the same bytes.
 //
-// Usage: gen_viewtext SIZE_BYTES OUT_FILE [--seed N]   (SIZE like 1G, 100M)
+// With --short-items every value is one short word or a number below 1000:
+// the same names, about a third of the bytes per line, so the per-line work
+// weighs more than the per-byte work.
+//
+// Usage: gen_viewtext SIZE_BYTES OUT_FILE [--seed N] [--short-items]
+//        (SIZE like 1G, 100M)
 
 #include <iconv.h>
 
@@ -155,6 +160,7 @@ enum class ValueKind {
     Quoted,        // text with double quotes inside
     NearNumber,    // looks numeric but is not: 1,200, full-width digits, 0x1F
     Mixed,         // any of the above, chosen per value
+    SmallInteger,  // below 1000, for --short-items only
 };
 
 struct ItemSpec {
@@ -278,6 +284,7 @@ public:
         case ValueKind::DateTime: write_date(); out_.append(' '); write_time(); break;
         case ValueKind::Quoted: write_quoted(); break;
         case ValueKind::NearNumber: out_.append(random_.pick(kNearNumbers)); break;
+        case ValueKind::SmallInteger: out_.append_number(random_.below(1000)); break;
         case ValueKind::Mixed: write(static_cast<ValueKind>(random_.below(static_cast<std::uint32_t>(ValueKind::Mixed)))); break;
         }
     }
@@ -367,8 +374,8 @@ private:
 // Writes whole documents: item lines, then the separator line.
 class DocumentWriter {
 public:
-    DocumentWriter(Random& random, OutputBuffer& out, const Cp932Encoder& encoder)
-        : random_(random), out_(out), values_(random, out, encoder)
+    DocumentWriter(Random& random, OutputBuffer& out, const Cp932Encoder& encoder, bool short_items)
+        : random_(random), out_(out), values_(random, out, encoder), short_items_(short_items)
     {
         for (const ItemSpec& item : kItems)
             names_.push_back(encoder.encode(item.name));
@@ -397,11 +404,22 @@ private:
                 out_.append("   ");
         } else {
             out_.append(' ');
-            values_.write(kItems[index].kind);
+            values_.write(short_items_ ? short_kind(kItems[index].kind) : kItems[index].kind);
             if (random_.chance(1))
                 out_.append("  ");
         }
         out_.append("\r\n");
+    }
+    // A word in place of text, a small integer in place of a number.
+    static ValueKind short_kind(ValueKind kind)
+    {
+        switch (kind) {
+        case ValueKind::Integer:
+        case ValueKind::Decimal:
+        case ValueKind::Negative:
+        case ValueKind::Exponent: return ValueKind::SmallInteger;
+        default: return ValueKind::Word;
+        }
     }
     void write_name(std::string_view name)
     {
@@ -415,6 +433,7 @@ private:
     Random& random_;
     OutputBuffer& out_;
     ValueWriter values_;
+    const bool short_items_;
     std::vector<std::string> names_;
 };
 
@@ -444,6 +463,7 @@ struct Options {
     std::uint64_t size = 0;
     std::string out_path;
     std::uint64_t seed = 1;
+    bool short_items = false;
 };
 
 std::optional<Options> parse_options(int argc, char** argv)
@@ -457,6 +477,8 @@ std::optional<Options> parse_options(int argc, char** argv)
             auto [end, ec] = std::from_chars(seed.data(), seed.data() + seed.size(), options.seed);
             if (ec != std::errc() || end != seed.data() + seed.size())
                 return std::nullopt;
+        } else if (args[i] == "--short-items") {
+            options.short_items = true;
         } else {
             positional.push_back(args[i]);
         }
@@ -481,7 +503,7 @@ void generate(const Options& options)
         Cp932Encoder encoder;
         Random random(options.seed);
         OutputBuffer out(file);
-        DocumentWriter documents(random, out, encoder);
+        DocumentWriter documents(random, out, encoder, options.short_items);
         while (out.total() < options.size)
             documents.write_document();
         out.flush();
@@ -499,7 +521,7 @@ int main(int argc, char** argv)
 {
     auto options = parse_options(argc, argv);
     if (!options) {
-        std::fprintf(stderr, "usage: gen_viewtext SIZE_BYTES OUT_FILE [--seed N]   (SIZE like 1G, 100M, 64K)\n");
+        std::fprintf(stderr, "usage: gen_viewtext SIZE_BYTES OUT_FILE [--seed N] [--short-items]   (SIZE like 1G, 100M, 64K)\n");
         return 2;
     }
     try {

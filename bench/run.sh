@@ -1,14 +1,17 @@
 #!/usr/bin/env bash
-# Times tomrel32-convert on a generated view text file against the floor of
-# reading the input twice and writing it once, and against a two-pass awk
-# script (bench/peer.awk). Page cache warm, median of three runs each.
+# Times tomrel32-convert on two generated view text files -- the project's
+# own mix, and one of short items (--short-items) -- against the floor of
+# reading the input twice and writing it once, on every processor and on one
+# (taskset -c 0), and against a two-pass awk script (bench/peer.awk). Page
+# cache warm, median of three runs each.
 #
-# Usage: bench/run.sh [--size 1G] [--seed N] [--no-peer] [--keep]
-#                     [--dir WORK_DIR] [--build BUILD_DIR]
+# Usage: bench/run.sh [--size 1G] [--short-size 300M] [--seed N] [--no-peer]
+#                     [--keep] [--dir WORK_DIR] [--build BUILD_DIR]
 set -euo pipefail
 export LC_ALL=C
 
 size=1G
+short_size=300M
 seed=1
 with_peer=1
 keep=0
@@ -17,13 +20,14 @@ build_dir=./build
 runs=3
 
 usage() {
-    sed -n '2,7s/^# \{0,1\}//p' "$0"
+    sed -n '2,10s/^# \{0,1\}//p' "$0"
     exit "${1:-0}"
 }
 
 while (($#)); do
     case "$1" in
     --size) size=${2:?--size needs a value}; shift 2 ;;
+    --short-size) short_size=${2:?--short-size needs a value}; shift 2 ;;
     --seed) seed=${2:?--seed needs a value}; shift 2 ;;
     --no-peer) with_peer=0; shift ;;
     --keep) keep=1; shift ;;
@@ -45,36 +49,45 @@ die() { echo "run.sh: $*" >&2; exit 1; }
 if ((with_peer)); then
     command -v mawk > /dev/null || die "mawk is missing (Debian package: mawk); or run with --no-peer"
 fi
+command -v taskset > /dev/null || die "taskset is missing (Debian package: util-linux)"
 
 mkdir -p "$work_dir"
-input=$work_dir/view-$size-seed$seed.txt
-stamp=$input.stamp
 out_floor=$work_dir/floor.out
 out_conv=$work_dir/convert.csv
 out_peer=$work_dir/peer.csv
 conv_log=$work_dir/convert.log
 time_log=$work_dir/time.log
+inputs=()
 
 cleanup() {
     rm -f "$out_floor" "$out_conv" "$out_peer" "$conv_log" "$time_log"
     if ((!keep)); then
-        rm -f "$input" "$stamp"
+        local input
+        for input in "${inputs[@]}"; do rm -f "$input" "$input.stamp"; done
         rmdir "$work_dir" 2> /dev/null || true
     fi
 }
 trap cleanup EXIT
 
-# The input is generated once per size, seed and generator build.
+# Sets input to a file generated with the given size and generator options,
+# once per size, options, seed and generator build.
 generator_sum=$(md5sum < "$generator")
-if [[ -f $input && -f $stamp && $(< "$stamp") == "$generator_sum" ]]; then
-    echo "reusing $input"
-else
-    echo "generating $input ..."
-    rm -f "$stamp"
-    "$generator" "$size" "$input" --seed "$seed"
-    echo "$generator_sum" > "$stamp"
-fi
-input_bytes=$(stat -c %s "$input")
+prepare_input() {  # size, name, generator options...
+    local input_size=$1 name=$2
+    shift 2
+    input=$work_dir/$name-$input_size-seed$seed.txt
+    inputs+=("$input")
+    local stamp=$input.stamp
+    if [[ -f $input && -f $stamp && $(< "$stamp") == "$generator_sum" ]]; then
+        echo "reusing $input"
+    else
+        echo "generating $input ..."
+        rm -f "$stamp"
+        "$generator" "$input_size" "$input" --seed "$seed" "$@"
+        echo "$generator_sum" > "$stamp"
+    fi
+    input_bytes=$(stat -c %s "$input")
+}
 
 # Sets elapsed_ns to the nanoseconds the command took. It runs after its
 # output file (if one is named) is removed and earlier writes have reached
@@ -96,10 +109,15 @@ mb_per_s() { awk -v b="$input_bytes" -v ns="$1" 'BEGIN { printf "%.1f", b / 1e6 
 seconds() { awk -v ns="$1" 'BEGIN { printf "%.3f", ns / 1e9 }'; }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
 
+# The commands timed; "one_core" runs them on the first processor alone.
+one_core=()
 run_plain_read() { cat "$input" > /dev/null; }
-run_floor() { cat "$input" "$input" > /dev/null; cat "$input" > "$out_floor"; }
+run_floor() {
+    "${one_core[@]}" cat "$input" "$input" > /dev/null
+    "${one_core[@]}" cat "$input" > "$out_floor"
+}
 run_converter() {
-    if ! /usr/bin/time -v -a -o "$time_log" \
+    if ! /usr/bin/time -v -a -o "$time_log" "${one_core[@]}" \
         "$converter" --yes --output "$out_conv" "$input" > /dev/null 2>> "$conv_log"; then
         cat "$conv_log" >&2
         die "tomrel32-convert failed"
@@ -122,40 +140,62 @@ report() {  # label, command text, nanoseconds
     printf '%-10s %-48s %8s s  %9s MB/s\n' "$1" "$2" "$(seconds "$3")" "$(mb_per_s "$3")"
 }
 
-run_plain_read  # warms the page cache
-time_ns '' run_plain_read
-read_a=$elapsed_ns
-time_ns '' run_plain_read
-read_b=$elapsed_ns
-median_ns "$out_floor" run_floor
-floor_ns=$elapsed_ns
-rm -f "$out_floor"
-median_ns "$out_conv" run_converter
-conv_ns=$elapsed_ns
-rss_kb=$(awk -F': ' '/Maximum resident set size/ { if ($2 > m) m = $2 } END { print m + 0 }' "$time_log")
-if ((with_peer)); then
-    median_ns "$out_peer" run_peer
-    peer_ns=$elapsed_ns
-fi
-
-echo
-echo "input: $input_bytes bytes ($(awk -v b="$input_bytes" 'BEGIN { printf "%.1f", b / 1e6 }') MB), seed $seed"
-echo "page cache warm; median of $runs runs; MB/s counts input bytes, MB = 10^6 bytes"
-printf '%-10s %-48s %s MB/s, %s MB/s\n' "read" "cat FILE > /dev/null (twice)" "$(mb_per_s "$read_a")" "$(mb_per_s "$read_b")"
-report floor "cat FILE FILE > /dev/null; cat FILE > OUT" "$floor_ns"
-report converter "tomrel32-convert --yes --output OUT IN" "$conv_ns"
-if ((with_peer)); then
-    report peer "mawk -f bench/peer.awk IN IN > OUT" "$peer_ns"
-fi
-echo "converter time / floor time:     $(ratio "$conv_ns" "$floor_ns")"
-if ((with_peer)); then
-    echo "peer time / converter time:      $(ratio "$peer_ns" "$conv_ns")"
-fi
-echo "converter peak resident memory:  $rss_kb kB (Maximum resident set size)"
-if ((with_peer)); then
-    if cmp -s "$out_conv" "$out_peer"; then
-        echo "peer output matches converter output: yes, byte for byte"
-    else
-        echo "peer output matches converter output: no ($(cmp "$out_conv" "$out_peer" 2>&1 | sed 's/^.*differ: //'))"
+# Times floor and converter on every processor and on one, and the peer, on
+# $input, and prints the figures.
+measure_input() {
+    local read_a read_b floor_ns conv_ns floor1_ns conv1_ns peer_ns rss_kb
+    rm -f "$time_log"
+    run_plain_read  # warms the page cache
+    time_ns '' run_plain_read
+    read_a=$elapsed_ns
+    time_ns '' run_plain_read
+    read_b=$elapsed_ns
+    one_core=()
+    median_ns "$out_floor" run_floor
+    floor_ns=$elapsed_ns
+    median_ns "$out_conv" run_converter
+    conv_ns=$elapsed_ns
+    one_core=(taskset -c 0)
+    median_ns "$out_floor" run_floor
+    floor1_ns=$elapsed_ns
+    median_ns "$out_conv" run_converter
+    conv1_ns=$elapsed_ns
+    one_core=()
+    rm -f "$out_floor"
+    rss_kb=$(awk -F': ' '/Maximum resident set size/ { if ($2 > m) m = $2 } END { print m + 0 }' "$time_log")
+    if ((with_peer)); then
+        median_ns "$out_peer" run_peer
+        peer_ns=$elapsed_ns
     fi
-fi
+
+    echo
+    echo "input: $input ($input_bytes bytes, $(awk -v b="$input_bytes" 'BEGIN { printf "%.1f", b / 1e6 }') MB), seed $seed"
+    echo "page cache warm; median of $runs runs; MB/s counts input bytes, MB = 10^6 bytes"
+    printf '%-10s %-48s %s MB/s, %s MB/s\n' "read" "cat FILE > /dev/null (twice)" "$(mb_per_s "$read_a")" "$(mb_per_s "$read_b")"
+    report floor "cat FILE FILE > /dev/null; cat FILE > OUT" "$floor_ns"
+    report converter "tomrel32-convert --yes --output OUT IN" "$conv_ns"
+    report floor-1 "the floor on one core (taskset -c 0)" "$floor1_ns"
+    report conv-1 "the converter on one core (taskset -c 0)" "$conv1_ns"
+    if ((with_peer)); then
+        report peer "mawk -f bench/peer.awk IN IN > OUT" "$peer_ns"
+    fi
+    echo "converter time / floor time:     $(ratio "$conv_ns" "$floor_ns")"
+    echo "the same on one core:            $(ratio "$conv1_ns" "$floor1_ns")"
+    if ((with_peer)); then
+        echo "peer time / converter time:      $(ratio "$peer_ns" "$conv_ns")"
+    fi
+    echo "converter peak resident memory:  $rss_kb kB (Maximum resident set size)"
+    echo "converter output MD5:            $(md5sum < "$out_conv" | cut -d' ' -f1)"
+    if ((with_peer)); then
+        if cmp -s "$out_conv" "$out_peer"; then
+            echo "peer output matches converter output: yes, byte for byte"
+        else
+            echo "peer output matches converter output: no ($(cmp "$out_conv" "$out_peer" 2>&1 | sed 's/^.*differ: //'))"
+        fi
+    fi
+}
+
+prepare_input "$size" view
+measure_input
+prepare_input "$short_size" short-items --short-items
+measure_input

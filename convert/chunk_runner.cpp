@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstring>
 #include <deque>
 #include <optional>
 
@@ -31,12 +32,10 @@ std::size_t last_nominal_chunk(std::uint64_t input_end, std::size_t chunk_size)
 } // namespace
 
 struct ChunkRunner::Piece {
-    std::vector<char> copy;
+    ByteBuffer held; // a copy, or a buffer handed over; its first held_size bytes
+    std::size_t held_size = 0;
     std::string_view lent; // a large piece, in the worker's room
-    std::string_view bytes() const
-    {
-        return lent.data() != nullptr ? lent : std::string_view(copy.data(), copy.size());
-    }
+    std::string_view bytes() const { return lent.data() != nullptr ? lent : std::string_view(held.data(), held_size); }
 };
 
 struct ChunkRunner::Slot {
@@ -64,11 +63,12 @@ struct ChunkRunner::Slot {
 };
 
 // A chunk's output, handed to the run's thread a piece at a time.
-class ChunkRunner::Output final : public ByteSink {
+class ChunkRunner::Output final : public BufferSink {
 public:
     explicit Output(ChunkRunner& runner) : runner_(runner) {}
     void begin(std::size_t chunk) { chunk_ = chunk; }
     void write(const char* data, std::size_t size) override { runner_.deliver(chunk_, data, size); }
+    void take(ByteBuffer& buffer, std::size_t size) override { runner_.hand_over(chunk_, buffer, size); }
 
 private:
     ChunkRunner& runner_;
@@ -232,24 +232,54 @@ void ChunkRunner::finish_chunk(std::size_t chunk, bool exists, ChunkReport repor
 void ChunkRunner::deliver(std::size_t chunk, const char* data, std::size_t size)
 {
     Piece piece;
-    const bool lent = size > largest_copied_piece;
-    if (lent) {
+    if (size > largest_copied_piece) {
         piece.lent = std::string_view(data, size);
     } else {
-        {
-            std::lock_guard lock(mutex_);
-            if (!spare_pieces_.empty()) {
-                piece.copy = std::move(spare_pieces_.back());
-                spare_pieces_.pop_back();
-            }
-        }
-        piece.copy.assign(data, data + size);
+        piece.held = spare_buffer(size);
+        if (size > 0) // an empty room may have no bytes at all
+            std::memcpy(piece.held.data(), data, size);
+        piece.held_size = size;
     }
+    queue(chunk, std::move(piece));
+}
+
+void ChunkRunner::hand_over(std::size_t chunk, ByteBuffer& buffer, std::size_t size)
+{
+    const std::size_t room = buffer.capacity();
+    Piece piece;
+    piece.held = std::move(buffer);
+    piece.held_size = size;
+    buffer = spare_buffer(room);
+    queue(chunk, std::move(piece));
+}
+
+ByteBuffer ChunkRunner::spare_buffer(std::size_t size)
+{
+    ByteBuffer buffer;
+    {
+        std::lock_guard lock(mutex_);
+        if (!spare_pieces_.empty()) {
+            buffer = std::move(spare_pieces_.back());
+            spare_pieces_.pop_back();
+        }
+    }
+    // Too small a spare is replaced, not grown: its bytes are of no use.
+    if (buffer.capacity() < size) {
+        buffer.release();
+        buffer.reserve(size);
+    }
+    return buffer;
+}
+
+void ChunkRunner::queue(std::size_t chunk, Piece piece)
+{
+    const bool lent = piece.lent.data() != nullptr;
     std::unique_lock lock(mutex_);
     Slot& s = slot(chunk);
-    const std::size_t copied = piece.copy.size();
+    // The room a piece holds counts, used or not.
+    const std::size_t held = piece.held.capacity();
     s.pieces.push_back(std::move(piece));
-    waiting_bytes_ += copied;
+    waiting_bytes_ += held;
     s.lent_unwritten = lent;
     output_ready_.notify_one();
     workers_wake_.wait(lock, [&] {
@@ -280,7 +310,7 @@ bool ChunkRunner::next_report(ByteSink& sink, ConvUi& ui, ChunkReport& report)
         if (!s.pieces.empty()) {
             Piece piece = std::move(s.pieces.front());
             s.pieces.pop_front();
-            waiting_bytes_ -= piece.copy.size();
+            waiting_bytes_ -= piece.held.capacity();
             lock.unlock();
             workers_wake_.notify_all();
             const std::string_view bytes = piece.bytes();
@@ -289,7 +319,7 @@ bool ChunkRunner::next_report(ByteSink& sink, ConvUi& ui, ChunkReport& report)
             if (piece.lent.data() != nullptr)
                 s.lent_unwritten = false;
             else
-                spare_pieces_.push_back(std::move(piece.copy));
+                spare_pieces_.push_back(std::move(piece.held));
             workers_wake_.notify_all();
             continue;
         }

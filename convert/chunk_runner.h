@@ -21,6 +21,7 @@
 #include <thread>
 #include <vector>
 
+#include "buffer_sink.h"
 #include "byte_stream.h"
 #include "chunk_edges.h"
 #include "conv_ui.h"
@@ -56,12 +57,12 @@ struct ChunkReport {
 
 // What a pass does with one chunk, on a worker thread. lines gives the
 // chunk's lines and ends where the chunk ends; output takes the chunk's bytes
-// for the output file; they reach it in input order. Returns false when it
-// stopped before the chunk's last line.
+// for the output file, copied or in buffers handed over whole; they reach it
+// in input order. Returns false when it stopped before the chunk's last line.
 class ChunkWork {
 public:
     virtual ~ChunkWork() = default;
-    virtual bool run(unsigned worker, LineReader& lines, ByteSink& output, ChunkReport& report) = 0;
+    virtual bool run(unsigned worker, LineReader& lines, BufferSink& output, ChunkReport& report) = 0;
 };
 
 class ChunkRunner final : private ReadLimits {
@@ -118,6 +119,13 @@ private:
     // Hands a piece of a chunk's output on; waits while the chunk holds
     // enough not yet written, and until a piece too large to copy is.
     void deliver(std::size_t chunk, const char* data, std::size_t size);
+    // Hands a buffer's first size bytes on as they are, and leaves a spare
+    // buffer at least as large in its place; waits as deliver does.
+    void hand_over(std::size_t chunk, ByteBuffer& buffer, std::size_t size);
+    // Queues a piece of the chunk's output and waits as deliver does.
+    void queue(std::size_t chunk, Piece piece);
+    // A buffer of at least size bytes, a spare one where there is one.
+    ByteBuffer spare_buffer(std::size_t size);
     void stop();
     Slot& slot(std::size_t chunk);
 
@@ -136,8 +144,8 @@ private:
     std::size_t turn_ = 0;                 // the chunk whose output goes next
     std::size_t last_chunk_;               // past it nothing is needed
     std::atomic<bool> stopping_ = false;   // set under mutex_, read by cursors without it
-    std::size_t waiting_bytes_ = 0;        // copied output not yet taken by the run's thread
-    std::vector<std::vector<char>> spare_pieces_;
+    std::size_t waiting_bytes_ = 0;        // room of the output not yet taken by the run's thread
+    std::vector<ByteBuffer> spare_pieces_;
     std::vector<std::thread> threads_;
 };
 

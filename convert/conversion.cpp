@@ -100,7 +100,7 @@ class NameSearch final : public ChunkWork {
 public:
     explicit NameSearch(bool field_names_only) : field_names_only_(field_names_only) {}
 
-    bool run(unsigned /*worker*/, LineReader& lines, ByteSink& /*output*/, ChunkReport& report) override
+    bool run(unsigned /*worker*/, LineReader& lines, BufferSink& /*output*/, ChunkReport& report) override
     {
         // Pass 1 needs no line past its name.
         lines.set_gathering(Gathering::through_item_colon);
@@ -266,7 +266,7 @@ public:
     {
     }
 
-    bool run(unsigned worker, LineReader& lines, ByteSink& output, ChunkReport& report) override
+    bool run(unsigned worker, LineReader& lines, BufferSink& output, ChunkReport& report) override
     {
         Worker& w = workers_[worker];
         if (!w.csv) {
@@ -288,11 +288,11 @@ private:
     // Where a worker's CSV writer writes: the output of the chunk it runs,
     // lent for that run only, so the writer, which lives from chunk to
     // chunk, holds no reference to the runner's sinks.
-    class ChunkOutput final : public ByteSink {
+    class ChunkOutput final : public BufferSink {
     public:
         class Lent {
         public:
-            Lent(ChunkOutput& to, ByteSink& output) : to_(to) { to_.output_ = &output; }
+            Lent(ChunkOutput& to, BufferSink& output) : to_(to) { to_.output_ = &output; }
             ~Lent() { to_.output_ = nullptr; }
             Lent(const Lent&) = delete;
             Lent& operator=(const Lent&) = delete;
@@ -301,9 +301,10 @@ private:
             ChunkOutput& to_;
         };
         void write(const char* data, std::size_t size) override { output_->write(data, size); }
+        void take(ByteBuffer& buffer, std::size_t size) override { output_->take(buffer, size); }
 
     private:
-        ByteSink* output_ = nullptr;
+        BufferSink* output_ = nullptr;
     };
 
     struct Worker {

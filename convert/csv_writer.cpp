@@ -45,15 +45,21 @@ char* quote_in_place(char* text, std::size_t size, std::size_t quotes)
     return text + size + quotes + 1;
 }
 
-CsvWriter::CsvWriter(ByteSink& sink, std::size_t buffer_size) : sink_(sink), buffer_(buffer_size > 0 ? buffer_size : 1)
+CsvWriter::CsvWriter(ByteSink& sink, std::size_t buffer_size) : sink_(sink)
 {
+    buffer_.reserve(std::max<std::size_t>(buffer_size, 1));
+}
+
+CsvWriter::CsvWriter(BufferSink& sink, std::size_t buffer_size) : sink_(sink), taker_(&sink)
+{
+    buffer_.reserve(std::max<std::size_t>(buffer_size, 1));
 }
 
 void CsvWriter::append_slow(std::string_view bytes)
 {
     flush();
     // A field larger than the buffer goes to the sink without a copy.
-    if (bytes.size() >= buffer_.size()) {
+    if (bytes.size() >= buffer_.capacity()) {
         sink_.write(bytes.data(), bytes.size());
         return;
     }
@@ -63,9 +69,9 @@ void CsvWriter::append_slow(std::string_view bytes)
 
 char* CsvWriter::reserve(std::size_t size)
 {
-    if (size + line_padding > buffer_.size() - used_) {
+    if (size + line_padding > buffer_.capacity() - used_) {
         flush();
-        if (size + line_padding > buffer_.size())
+        if (size + line_padding > buffer_.capacity())
             return nullptr;
     }
     return buffer_.data() + used_;
@@ -78,7 +84,10 @@ void CsvWriter::flush()
     // Emptied first, so a failing sink is not handed the same bytes again.
     const std::size_t size = used_;
     used_ = 0;
-    sink_.write(buffer_.data(), size);
+    if (taker_ != nullptr)
+        taker_->take(buffer_, size);
+    else
+        sink_.write(buffer_.data(), size);
 }
 
 } // namespace tomrel32

@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "buffer_sink.h"
+#include "byte_buffer.h"
 #include "byte_stream.h"
 #include "byte_text.h"
 #include "memory_limits.h"
@@ -65,6 +67,8 @@ public:
     static constexpr std::size_t default_buffer_size = memory_limits::write_buffer;
 
     explicit CsvWriter(ByteSink& sink, std::size_t buffer_size = default_buffer_size);
+    // Hands its filled buffer to sink whole rather than a copy of it.
+    CsvWriter(BufferSink& sink, std::size_t buffer_size);
 
     // A field already in its written form.
     void field(std::string_view text) { append(text); }
@@ -83,7 +87,7 @@ public:
 private:
     void append(std::string_view bytes)
     {
-        if (bytes.size() > buffer_.size() - used_)
+        if (bytes.size() > buffer_.capacity() - used_)
             return append_slow(bytes);
         std::memcpy(buffer_.data() + used_, bytes.data(), bytes.size());
         used_ += bytes.size();
@@ -91,7 +95,8 @@ private:
     void append_slow(std::string_view bytes);
 
     ByteSink& sink_;
-    std::vector<char> buffer_;
+    BufferSink* const taker_ = nullptr;
+    ByteBuffer buffer_;
     std::size_t used_ = 0;
 };
 

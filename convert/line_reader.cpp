@@ -1,93 +1,15 @@
 #include "line_reader.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstring>
 
-#include "byte_blocks.h"
+#include "line_end_index.h"
 
 namespace tomrel32 {
 
 namespace {
-using line_bytes::cr;
 using line_bytes::ctrl_z;
 using line_bytes::lf;
-
-// The line-end index: the buffer is looked at sixty-four bytes at a time, a
-// bit per byte, and the positions of the set bits written out in order.
-
-// std::popcount, without the library call it becomes on processors that may
-// lack the instruction: the classic sum of bit pairs, nibbles and bytes.
-inline int bit_count(std::uint64_t x)
-{
-#if defined(__POPCNT__) && !defined(TOMREL32_PORTABLE)
-    return std::popcount(x);
-#else
-    constexpr std::uint64_t every_other_bit = 0x5555555555555555u;
-    constexpr std::uint64_t low_pair_of_nibble = 0x3333333333333333u;
-    constexpr std::uint64_t low_nibble_of_byte = 0x0f0f0f0f0f0f0f0fu;
-    constexpr std::uint64_t one_per_byte = 0x0101010101010101u;
-    x -= (x >> 1) & every_other_bit;
-    x = (x & low_pair_of_nibble) + ((x >> 2) & low_pair_of_nibble);
-    x = (x + (x >> 4)) & low_nibble_of_byte;
-    return static_cast<int>((x * one_per_byte) >> 56); // the bytes' sum lands in the top byte
-#endif
-}
-
-// Bit i set where byte i of the block at p is c, for the bytes below limit;
-// p must have LineReader::block_size readable bytes.
-inline std::uint64_t block_mask(const char* p, char c, std::size_t limit)
-{
-    std::uint64_t mask = 0;
-    for (std::size_t i = 0; i < LineReader::block_size; i += blocks::width)
-        mask |= std::uint64_t{blocks::match(p + i, c, c)} << i;
-    return blocks::below(mask, limit);
-}
-
-// Writes base plus the position of every set bit of mask to out, in order,
-// and returns the end of what it wrote. Stores four positions before it
-// looks at how many there are, so a block's usual few lines cost no
-// mispredicted branch; out must have room for four more than are set.
-inline std::uint32_t* append_bit_positions(std::uint32_t* out, std::uint64_t mask, std::uint32_t base)
-{
-    const int count = bit_count(mask);
-    // Past the last set bit the stored positions are only a placeholder; the
-    // top bit stands in, so that a zero mask needs no case of its own.
-    constexpr std::uint64_t placeholder_bit = std::uint64_t{1} << 63;
-    const auto lowest = [](std::uint64_t bits) {
-        return static_cast<std::uint32_t>(std::countr_zero(bits | placeholder_bit));
-    };
-    for (int i = 0; i < 4; ++i) {
-        out[i] = base + lowest(mask);
-        mask &= mask - 1;
-    }
-    for (int i = 4; i < count; ++i) {
-        out[i] = base + lowest(mask);
-        mask &= mask - 1;
-    }
-    return out + count;
-}
-
-// Writes the position of every CR among the first size bytes of data to out
-// and returns the end of what it wrote. data is followed by a block's
-// padding; out has room for one position per byte and a block more.
-// Processors with population count and bit scan instructions get a copy of
-// their own, chosen when the program starts (by an ELF loader's ifunc, which
-// Windows lacks).
-// clang-format off
-#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__) && defined(__ELF__) && !defined(TOMREL32_PORTABLE)
-__attribute__((target_clones("arch=x86-64-v3", "default")))
-#endif
-std::uint32_t* index_line_ends(const char* data, std::size_t size, std::uint32_t* out)
-// clang-format on
-{
-    for (std::size_t base = 0; base < size; base += LineReader::block_size) {
-        const std::uint64_t crs = block_mask(data + base, cr, size - base);
-        out = append_bit_positions(out, crs, static_cast<std::uint32_t>(base));
-    }
-    return out;
-}
-
 } // namespace
 
 LineReader::LineReader(ByteSource& source, std::size_t buffer_size)

@@ -10,6 +10,7 @@
 #include "byte_buffer.h"
 #include "byte_stream.h"
 #include "byte_text.h"
+#include "line_end_index.h"
 #include "memory_limits.h"
 #include "spanning_line.h"
 
@@ -37,8 +38,8 @@ class LineReader {
 public:
     static constexpr std::size_t default_buffer_size = memory_limits::read_buffer;
     static constexpr std::size_t max_buffer_size = memory_limits::largest_read_buffer;
-    // Line ends are indexed sixty-four bytes at a time: a bit per byte.
-    static constexpr std::size_t block_size = 64;
+    // Line ends are indexed a block at a time (line_end_index.h).
+    static constexpr std::size_t block_size = line_end_block;
 
     explicit LineReader(ByteSource& source, std::size_t buffer_size = default_buffer_size);
 

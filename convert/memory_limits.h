@@ -13,15 +13,17 @@
 //                                known to be of use (up to a fill) and a
 //                                value too small for room of its own
 //     + write_buffer             its CSV writer's buffer
-//     + largest_copied_piece     a piece of its output, copied to hand on
+//     + largest_copied_piece     its CSV buffer just handed on, or a copy
 //     + replaced_values_slack    values given again that the arena still
 //                                holds: it is compacted before they outgrow
 //                                those in use by more than this
 //     + value_arena_block        the arena's first block
 //   + edge_search                the search for the chunks' edges: its fill
 //                                and that fill's line-end index
-//   + max_waiting_bytes          copied output of chunks ahead, waiting for
-//   + max_pieces_at_turn pieces  its turn, and of the chunk whose turn it is
+//   + max_waiting_bytes          output of chunks ahead, waiting for its
+//                                turn (copies, and CSV buffers handed on
+//                                whole, counted whole)
+//   + max_pieces_at_turn pieces  output of the chunk whose turn it is
 //   + program                    code, libraries, thread stacks
 //
 // That sum is budget(workers) below: 30 MiB for 2 workers, 57 MiB for 8.

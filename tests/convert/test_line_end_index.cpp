@@ -1,0 +1,74 @@
+// The line-end index at the edges of its blocks (sixteen, thirty-two and
+// sixty-four bytes, by instruction set), in whichever instruction set the
+// run chose; ctest runs it once per set (TOMREL32_INSTRUCTION_SET).
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "line_end_index.h"
+
+namespace tomrel32 {
+namespace {
+
+// The positions of the CR bytes among the first size bytes of text, which
+// is padded here as the reader pads its buffer.
+std::vector<std::uint32_t> indexed(std::string text, std::size_t size)
+{
+    text.resize(size + line_end_block, '\r'); // CRs in the padding are no line ends
+    std::vector<std::uint32_t> out(size + line_end_block);
+    const std::uint32_t* const end = index_line_ends(text.data(), size, out.data());
+    out.resize(static_cast<std::size_t>(end - out.data()));
+    return out;
+}
+
+// A CR just before, at and just after each block edge, alone, in a buffer
+// that ends right after it or a block later; and every byte a CR.
+TEST(LineEndIndex, FindsEveryCrAtEachBlockEdgeAndNoneAfterTheEnd)
+{
+    for (const std::size_t position : {0, 1, 15, 16, 17, 31, 32, 33, 62, 63, 64, 65, 127, 128, 191}) {
+        for (const std::size_t size : {position + 1, position + 1 + line_end_block}) {
+            SCOPED_TRACE("CR at " + std::to_string(position) + ", size " + std::to_string(size));
+            std::string text(size, 'x');
+            text[position] = '\r';
+            EXPECT_EQ(indexed(text, size), std::vector<std::uint32_t>{static_cast<std::uint32_t>(position)});
+        }
+    }
+    for (const std::size_t size :
+         {std::size_t{1}, std::size_t{63}, std::size_t{64}, std::size_t{65}, std::size_t{200}}) {
+        std::vector<std::uint32_t> all(size);
+        for (std::size_t i = 0; i < size; ++i)
+            all[i] = static_cast<std::uint32_t>(i);
+        EXPECT_EQ(indexed(std::string(size, '\r'), size), all) << "size " << size;
+    }
+    // Bytes that differ from a CR in one bit, and a CR's neighbours.
+    EXPECT_EQ(indexed("\x0c\x0e\x8d\x0d\x4d\x0f", 6), std::vector<std::uint32_t>{3});
+}
+
+bool processor_has(std::string_view set)
+{
+#if (defined(__x86_64__) || defined(__i386__)) && defined(__GNUC__)
+    if (set == "avx512bw")
+        return __builtin_cpu_supports("avx512bw");
+    if (set == "avx2")
+        return __builtin_cpu_supports("avx2");
+#endif
+    return set == "sse2" || set == "portable";
+}
+
+// The runs that name a set test that set, not another.
+TEST(LineEndIndex, UsesTheInstructionSetTheEnvironmentNames)
+{
+    const char* const named = std::getenv("TOMREL32_INSTRUCTION_SET");
+    if (named == nullptr)
+        GTEST_SKIP() << "no instruction set named";
+    if (!processor_has(named))
+        GTEST_SKIP() << "this processor lacks " << named;
+    EXPECT_EQ(line_end_instruction_set(), named);
+}
+
+} // namespace
+} // namespace tomrel32
