@@ -21,7 +21,7 @@ WINDOWS_DIR ?= build-windows
 WINDOWS_PACKAGE_DIR ?= build-windows-package
 SANITIZE := -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer
 # The window stays out of the sanitizer builds: Qt is not built with them.
-SANITIZED := -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTOMREL32_BUILD_GUI=OFF \
+SANITIZED := -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTOMREL32_BUILD_GUI=OFF -DTOMREL32_PORTABLE=OFF \
   -DCMAKE_CXX_FLAGS="$(SANITIZE)" -DCMAKE_EXE_LINKER_FLAGS="$(SANITIZE)"
 # The builds the tests run in treat warnings as errors.
 CHECKED := -DTOMREL32_WERROR=ON
@@ -64,10 +64,8 @@ $(PORTABLE_DIR)/CMakeCache.txt: Makefile | deps
 portable: deps $(PORTABLE_DIR)/CMakeCache.txt
 	cmake --build $(PORTABLE_DIR) -j $(JOBS)
 
-# The portable searches: the ifunc resolvers that pick the fast ones run
-# before ThreadSanitizer is ready.
 $(THREAD_DIR)/CMakeCache.txt: Makefile | deps
-	cmake -S . -B $(THREAD_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTOMREL32_BUILD_GUI=OFF -DTOMREL32_PORTABLE=ON \
+	cmake -S . -B $(THREAD_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTOMREL32_BUILD_GUI=OFF -DTOMREL32_PORTABLE=OFF \
 	  -DCMAKE_CXX_FLAGS="-fsanitize=thread" -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=thread" $(CHECKED)
 
 # What ThreadSanitizer runs: every test that runs a conversion, and the
@@ -111,7 +109,7 @@ package: build
 # runs them and checks this package):
 # $(WINDOWS_PACKAGE_DIR)/tomrel32-convert-VERSION-win64.zip
 windows-package: deps
-	cmake -S . -B $(WINDOWS_PACKAGE_DIR) -DCMAKE_BUILD_TYPE=Release -DTOMREL32_BUILD_GUI=OFF \
+	cmake -S . -B $(WINDOWS_PACKAGE_DIR) -DCMAKE_BUILD_TYPE=Release -DTOMREL32_BUILD_GUI=OFF -DTOMREL32_PORTABLE=OFF \
 	  -DTOMREL32_BUILD_TESTS=OFF -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake
 	cmake --build $(WINDOWS_PACKAGE_DIR) -j $(JOBS)
 	cd $(WINDOWS_PACKAGE_DIR) && cpack -G ZIP
