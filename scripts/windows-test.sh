@@ -40,6 +40,17 @@ cmake -S "$source_dir" -B "$build_dir" -DCMAKE_BUILD_TYPE=Release \
   -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake "$@"
 cmake --build "$build_dir" -j "$jobs"
 cd "$build_dir"
+# Wine exits 0 when handed a Linux program, so a test that ran one through it
+# would pass whatever happened: every test that starts wine hands it a .exe.
+ctest --show-only=json-v1 | python3 -c '
+import json, os, sys
+tests = json.load(sys.stdin)["tests"]
+commands = {t["name"]: t.get("command") or [""] for t in tests}
+wrong = [name for name, command in commands.items()
+         if os.path.basename(command[0]) in ("wine", "wine64") and not (command + [""])[1].lower().endswith(".exe")]
+if wrong:
+    sys.exit("these tests run no Windows program under wine: " + ", ".join(wrong))
+'
 # Under load, wine now and then fails to start a test program at all (no
 # output, failed in milliseconds); such a test is run once more. A test that
 # really fails fails twice.
