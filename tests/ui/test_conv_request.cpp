@@ -88,7 +88,7 @@ class TestConvRequest : public QObject {
     std::unique_ptr<QTemporaryDir> dir;
 
     QString path(const QString& name) const { return dir->filePath(name); }
-    QByteArray folder_bytes() const { return QFile::encodeName(dir->path() + '/'); }
+    QByteArray folder_bytes() const { return QFile::encodeName(QDir::toNativeSeparators(dir->path() + '/')); }
 
     void write_file(const QString& name, const QByteArray& bytes) const
     {
