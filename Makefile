@@ -9,10 +9,13 @@
 #             run conversions (the fault and growing-input tests too)
 #             under ThreadSanitizer, as runs split their input over worker
 #             threads; last, the core,
-#             the command line and their tests built for Windows and run
-#             under wine
+#             the command line, the window program and their tests built for
+#             Windows and run under wine, with the Windows packages checked
+#             (the first run builds a static Qt for Windows: see the README)
 # make package — the release build packed as a Debian package
-# make windows-package — the command line for Windows, as a ZIP
+# make windows-package — the window program and the command line for
+#             Windows, as a ZIP and an installer, and the command line alone
+#             as a ZIP
 BUILD_DIR ?= build
 ASAN_DIR ?= build-asan
 PORTABLE_DIR ?= build-portable
@@ -105,14 +108,13 @@ run: run-deps
 package: build
 	cd $(BUILD_DIR) && cpack -G DEB
 
-# The command line for Windows, without its tests (they need wine; make test
-# runs them and checks this package):
+# The Windows packages, without the tests (they need wine; make test runs
+# them and checks these packages):
+# $(WINDOWS_PACKAGE_DIR)/windows-packages/tomrel32-VERSION-win64.zip and
+# tomrel32-VERSION-win64-setup.exe, and
 # $(WINDOWS_PACKAGE_DIR)/tomrel32-convert-VERSION-win64.zip
 windows-package: deps
-	cmake -S . -B $(WINDOWS_PACKAGE_DIR) -DCMAKE_BUILD_TYPE=Release -DTOMREL32_BUILD_GUI=OFF -DTOMREL32_PORTABLE=OFF \
-	  -DTOMREL32_BUILD_TESTS=OFF -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake
-	cmake --build $(WINDOWS_PACKAGE_DIR) -j $(JOBS)
-	cd $(WINDOWS_PACKAGE_DIR) && cpack -G ZIP
+	scripts/build-windows-gui.sh $(WINDOWS_PACKAGE_DIR)
 
 clean:
 	rm -rf $(BUILD_DIR) $(ASAN_DIR) $(PORTABLE_DIR) $(THREAD_DIR) $(WINDOWS_DIR) $(WINDOWS_PACKAGE_DIR)

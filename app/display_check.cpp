@@ -15,6 +15,7 @@ std::optional<std::string> variable(const char* name)
     return std::string(value);
 }
 
+#if !defined(_WIN32) && !defined(__APPLE__)
 // Whether one entry of QT_QPA_PLATFORM ("name" or "name:options") can open a
 // window in this environment.
 bool platform_can_open(std::string_view entry, const DisplayEnvironment& environment)
@@ -26,6 +27,7 @@ bool platform_can_open(std::string_view entry, const DisplayEnvironment& environ
         return environment.wayland_display.has_value();
     return !name.empty();
 }
+#endif
 
 } // namespace
 

@@ -22,10 +22,10 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <filesystem>
 #include <memory>
+#include <system_error>
 #include <utility>
-
-#include <unistd.h>
 
 using tomrel32::Tf_main;
 
@@ -34,6 +34,14 @@ namespace {
 using Answers = QList<QMessageBox::StandardButton>;
 constexpr auto ok = QMessageBox::Ok;
 constexpr auto cancel = QMessageBox::Cancel;
+
+// Gives the file at from the second name to; true when made.
+bool hard_link(const QString& from, const QString& to)
+{
+    std::error_code error;
+    std::filesystem::create_hard_link(from.toStdU16String(), to.toStdU16String(), error);
+    return !error;
+}
 
 // Full-width colon and half-width full stop, spelt out so that a look-alike
 // character cannot slip into the expected texts.
@@ -82,7 +90,7 @@ class TestConvRequest : public QObject {
     std::unique_ptr<QTemporaryDir> dir;
 
     QString path(const QString& name) const { return dir->filePath(name); }
-    QByteArray folder_bytes() const { return QFile::encodeName(dir->path() + '/'); }
+    QByteArray folder_bytes() const { return QFile::encodeName(QDir::toNativeSeparators(dir->path() + '/')); }
 
     void write_file(const QString& name, const QByteArray& bytes) const
     {
@@ -377,7 +385,9 @@ private slots:
         QTest::addColumn<QString>("input");
         QTest::addColumn<QString>("link");
         QTest::newRow("input named view.CSV") << "view.CSV" << "";
+#ifndef Q_OS_WIN // (Qt makes a shortcut file there, which is no link)
         QTest::newRow("symbolic link view.CSV to the input") << "view.txt" << "symbolic";
+#endif
         QTest::newRow("hard link view.CSV to the input") << "view.txt" << "hard";
     }
     void output_naming_the_input()
@@ -388,7 +398,7 @@ private slots:
         if (link == "symbolic")
             QVERIFY(QFile::link(path(input), path("view.CSV")));
         else if (link == "hard")
-            QCOMPARE(::link(QFile::encodeName(path(input)).constData(), QFile::encodeName(path("view.CSV")).constData()), 0);
+            QVERIFY(hard_link(path(input), path("view.CSV")));
         FileDialogScript dialogs;
         BoxScript boxes;
         boxes.answers << ok << ok;

@@ -19,7 +19,8 @@ check() {  # description, expected status, expected first line, stream, argument
         output=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM $emulator "$program" "$@" 2>&1 >/dev/null)
     fi
     got=$?
-    first=$(printf '%s\n' "$output" | head -n 1)
+    # (Windows ends its lines with CR LF.)
+    first=$(printf '%s\n' "$output" | head -n 1 | tr -d '\r')
     if [ "$got" != "$status" ] || [ "$first" != "$line" ]; then
         echo "FAIL: $description: status $got, first line '$first'; expected $status, '$line'"
         failures=$((failures + 1))

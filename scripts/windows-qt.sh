@@ -1,0 +1,94 @@
+#!/usr/bin/env bash
+# Usage: scripts/windows-qt.sh
+# Prints the folder of the static Qt 6 for mingw-w64 that the window program
+# for Windows and its tests are built against, after building it if it is
+# missing (its build's output goes to standard error).
+#
+# Debian packages Qt for Linux only, but its source too: the first run builds
+# qtbase (Core, Gui, Widgets, Test, the windows and offscreen platforms and
+# the Windows style) from Debian's qt6-base source package, of the version
+# installed for Linux, and keeps it outside the tree in ~/.cache/tomrel32
+# (some 110 MB). It takes the longest part of a first make test: see the
+# README for the time measured. An interrupted build goes on where it stopped.
+set -euo pipefail
+source_dir=$(cd "$(dirname "$0")/.." && pwd)
+# (a CI job may run without HOME: the user's home folder is looked up then)
+home=${HOME:-$(getent passwd "$(id -u)" | cut -d: -f6)}
+cache=${XDG_CACHE_HOME:-$home/.cache}/tomrel32
+jobs=${JOBS:-$(nproc)}
+toolchain=$source_dir/cmake/mingw-w64-x86_64.cmake
+
+# The host's Qt tools (moc, rcc, uic) build Qt for Windows and the program:
+# their version is the one the Windows Qt is built from.
+qt_version=$(dpkg-query -W -f='${Version}' qt6-base-dev)
+
+install_missing() {
+  local missing=()
+  for package in "$@"; do
+    [[ $(dpkg-query -W -f='${Status}' "$package" 2>/dev/null || true) == "install ok installed" ]] ||
+      missing+=("$package")
+  done
+  [[ ${#missing[@]} -eq 0 ]] && return
+  local sudo=()
+  [[ $(id -u) -eq 0 ]] || sudo=(sudo)
+  "${sudo[@]}" apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+}
+
+# apt-get source wants a deb-src entry; this script keeps one in an apt
+# configuration of its own, so the system's stays as it was.
+fetch_qt_source() {
+  local work=$1 apt=$1/apt
+  mkdir -p "$apt/lists/partial" "$apt/cache/archives/partial"
+  echo "deb-src http://deb.debian.org/debian bookworm main" > "$apt/sources.list"
+  local options=(-o "Dir::Etc::SourceList=$apt/sources.list" -o "Dir::Etc::SourceParts=/nonexistent"
+                 -o "Dir::State::Lists=$apt/lists" -o "Dir::Cache=$apt/cache")
+  apt-get "${options[@]}" update -qq
+  (cd "$work" && apt-get "${options[@]}" source -qq "qt6-base=$qt_version")
+}
+
+# Debian's source leaves out src/3rdparty/wintab, so no tablet events;
+# everything the window does not use is left out as well, but OpenGL: the
+# windows platform plugin of Qt 6.4 does not build without it. QtTest and the
+# offscreen platform (it comes with FreeType) are in for the window's tests,
+# which run under wine without a display; the Direct2D platform, a second
+# build of the windows one, is not.
+qt_options=(
+  -DBUILD_SHARED_LIBS=OFF -DCMAKE_BUILD_TYPE=Release
+  -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF -DQT_BUILD_BENCHMARKS=OFF
+  -DFEATURE_tabletevent=OFF -DFEATURE_sql=OFF -DFEATURE_network=OFF -DFEATURE_dbus=OFF
+  -DFEATURE_printsupport=OFF -DFEATURE_concurrent=OFF -DFEATURE_xml=OFF
+  -DFEATURE_direct2d=OFF -DFEATURE_jpeg=OFF
+  -DFEATURE_testlib=ON -DFEATURE_freetype=ON -DFEATURE_accessibility=ON
+  -DFEATURE_system_zlib=OFF -DFEATURE_system_pcre2=OFF -DFEATURE_system_harfbuzz=OFF
+  -DFEATURE_system_freetype=OFF -DFEATURE_system_libpng=OFF -DFEATURE_system_libjpeg=OFF
+  -DFEATURE_system_doubleconversion=OFF -DFEATURE_icu=OFF
+)
+# A Qt built with other options is another Qt: its folder's name says which.
+qt_prefix=$cache/qt6-windows-static-$qt_version-$(printf '%s\n' "${qt_options[@]}" | sha256sum | cut -c1-8)
+
+configure_qt() {
+  local work=$1
+  rm -rf "$work"
+  mkdir -p "$work"
+  fetch_qt_source "$work"
+  local qt_source
+  qt_source=$(find "$work" -maxdepth 1 -type d -name 'qt6-base-*' | head -n 1)
+  cmake -S "$qt_source" -B "$work/build" -G Ninja \
+    -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_INSTALL_PREFIX="$qt_prefix" \
+    -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake "${qt_options[@]}"
+}
+
+# An interrupted build goes on where it stopped.
+build_qt() {
+  local work=$qt_prefix-build
+  [[ -f $work/build/build.ninja ]] || configure_qt "$work"
+  nice -n 19 cmake --build "$work/build" --parallel "$jobs"
+  cmake --install "$work/build"
+  rm -rf "$work"
+}
+
+install_missing g++-mingw-w64-x86-64-posix qt6-base-dev qt6-base-dev-tools ninja-build dpkg-dev cmake >&2
+[[ -f $qt_prefix/lib/cmake/Qt6/Qt6Config.cmake ]] || build_qt >&2
+echo "$qt_prefix"
+
