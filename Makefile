@@ -32,7 +32,7 @@ JOBS ?= $(shell nproc)
 # A test without a time limit of its own fails after ten minutes.
 CTEST := ctest --output-on-failure -j $(JOBS) -LE slow --timeout 600
 
-.PHONY: all deps run-deps build sanitized portable threads windows-test test run package windows-package clean
+.PHONY: all deps run-deps build sanitized portable threads windows-qt-background windows-test test run package windows-package clean
 
 all: build
 
@@ -86,7 +86,13 @@ threads: deps $(THREAD_DIR)/CMakeCache.txt
 windows-test: deps
 	scripts/windows-test.sh $(WINDOWS_DIR) $(CHECKED)
 
-test: build sanitized portable threads
+# The static Qt for Windows, the longest part of a first run, is built in
+# the background at the lowest priority from the start, on what the Linux
+# stages leave of the processors; stage 5 waits for it.
+windows-qt-background: deps
+	@scripts/windows-qt.sh --background
+
+test: deps windows-qt-background build sanitized portable threads
 	cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen $(CTEST)
 	cd $(ASAN_DIR) && $(CTEST)
 	cd $(PORTABLE_DIR) && $(CTEST)

@@ -1,8 +1,14 @@
 #!/usr/bin/env bash
-# Usage: scripts/windows-qt.sh
+# Usage: scripts/windows-qt.sh [--background]
 # Prints the folder of the static Qt 6 for mingw-w64 that the window program
 # for Windows and its tests are built against, after building it if it is
-# missing (its build's output goes to standard error).
+# missing (its build's output goes to standard error). With --background, a
+# missing Qt is built by a detached copy of this script, which writes to a
+# log in the cache, and nothing is printed: make test starts it first, so
+# the build uses what the Linux stages leave of the processors.
+#
+# One build at a time: a run that finds another building waits for it, then
+# builds itself only if that build failed, with its errors shown.
 #
 # Debian packages Qt for Linux only, but its source too: the first run builds
 # qtbase (Core, Gui, Widgets, Test, the windows and offscreen platforms and
@@ -88,7 +94,23 @@ build_qt() {
   rm -rf "$work"
 }
 
+qt_built() { [[ -f $qt_prefix/lib/cmake/Qt6/Qt6Config.cmake ]]; }
+mkdir -p "$cache"
+log=$cache/windows-qt.log
+
+if [[ ${1-} == --background ]]; then
+  qt_built && exit 0
+  echo "windows-qt.sh: building the static Qt for Windows in the background (log: $log)" >&2
+  setsid nohup "$0" > "$log" 2>&1 < /dev/null &
+  exit 0
+fi
+
+exec {lock}> "$cache/windows-qt.lock"
+if ! flock -n "$lock"; then
+  echo "windows-qt.sh: waiting for the static Qt being built (log: $log)" >&2
+  flock "$lock"
+fi
 install_missing g++-mingw-w64-x86-64-posix qt6-base-dev qt6-base-dev-tools ninja-build dpkg-dev cmake >&2
-[[ -f $qt_prefix/lib/cmake/Qt6/Qt6Config.cmake ]] || build_qt >&2
+qt_built || build_qt >&2
 echo "$qt_prefix"
 
