@@ -137,8 +137,15 @@ class TestConvRequest : public QObject {
         return {enter.isAccepted(), drop.isAccepted()};
     }
 
-    // Where this process lists its open files, as links to them.
+    // Where this process lists its open files, as links to them: Linux's.
+    // (Under wine the folder is there too, but lists wine's own descriptors,
+    // under Linux names, so it cannot tell.)
     const QDir fd_folder{QStringLiteral("/proc/self/fd")};
+#ifdef Q_OS_WIN
+    static constexpr bool sees_open_files = false;
+#else
+    const bool sees_open_files = fd_folder.exists();
+#endif
 
     // Whether this process holds the file name open.
     bool holds_open(const QString& name) const
@@ -354,8 +361,6 @@ private slots:
         QFETCH(QString, after);
         QFETCH(QString, last_caption);
         QFETCH(bool, open_at_last_box);
-        if (!fd_folder.exists())
-            QSKIP("no /proc/self/fd here to see open files in");
         if (!input.isEmpty())
             write_file("view.txt", input);
         FileDialogScript dialogs;
@@ -373,7 +378,8 @@ private slots:
         QCOMPARE(seen, behind_boxes);
         QCOMPARE(status(), after);
         QCOMPARE(boxes.shown.back().caption, last_caption);
-        QCOMPARE(output_open, open_at_last_box);
+        if (sees_open_files)
+            QCOMPARE(output_open, open_at_last_box);
         if (input == two_documents)
             QCOMPARE(output_at_last_box, two_documents_csv);
     }
