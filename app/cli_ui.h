@@ -38,7 +38,10 @@ public:
     // says what is kept; without, it is answered no in silence.
     bool go_past_item_limit() override;
     // On a terminal, a line that rewrites itself once a run lasts.
-    void show_progress(int pass, std::uint64_t bytes_read) override { progress_.update(pass, bytes_read); }
+    void show_progress(int pass, int passes, std::uint64_t bytes_read) override
+    {
+        progress_.update(pass, passes, bytes_read);
+    }
 
 private:
     bool answer_yes_;

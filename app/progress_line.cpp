@@ -13,7 +13,6 @@ namespace tomrel32 {
 namespace {
 
 constexpr auto redraw_interval = std::chrono::milliseconds(250);
-constexpr int passes = 2;
 
 bool standard_error_is_terminal()
 {
@@ -46,7 +45,8 @@ ProgressLine::ProgressLine(bool shown, std::uint64_t input_size)
 {
 }
 
-std::string ProgressLine::text(int pass, std::uint64_t bytes_read, std::uint64_t input_size, Clock::duration elapsed)
+std::string ProgressLine::text(int pass, int passes, std::uint64_t bytes_read, std::uint64_t input_size,
+                               Clock::duration elapsed)
 {
     const std::uint64_t in_pass = std::min(bytes_read, input_size);
     const double done = static_cast<double>(pass - 1) * static_cast<double>(input_size) + static_cast<double>(in_pass);
@@ -61,16 +61,20 @@ std::string ProgressLine::text(int pass, std::uint64_t bytes_read, std::uint64_t
            with_argument(tr("残り %s"), minutes_and_seconds(seconds_left));
 }
 
-void ProgressLine::update(int pass, std::uint64_t bytes_read)
+void ProgressLine::update(int pass, int passes, std::uint64_t bytes_read)
 {
     if (!shown_ || pass < 1)
         return;
     const Clock::time_point now = Clock::now();
+    if (passes != passes_) {
+        passes_ = passes;
+        start_ = now;
+    }
     if (now < next_draw_)
         return;
     next_draw_ = now + redraw_interval;
     const std::string line =
-        std::string(program_name) + ": " + locale_text(text(pass, bytes_read, input_size_, now - start_));
+        std::string(program_name) + ": " + locale_text(text(pass, passes, bytes_read, input_size_, now - start_));
     // Spaces cover what a longer line before left.
     std::string bytes = "\r";
     bytes += line;

@@ -41,6 +41,12 @@ public:
     virtual ~ByteSink() = default;
     // Writes all size bytes or throws.
     virtual void write(const char* data, std::size_t size) = 0;
+    // Whether start_over can take back what was written: a regular file can,
+    // a pipe or a device cannot.
+    virtual bool can_start_over() const { return false; }
+    // Drops every byte written so far, so that the next write is the first
+    // byte again; only where can_start_over. Throws as write does.
+    virtual void start_over() {}
 };
 
 } // namespace tomrel32

@@ -21,10 +21,11 @@ public:
     // the window shows; pacing the repaints is up to the implementation.
     virtual void keep_painted() {}
 
-    // Called right after keep_painted: the pass a run is in (1 or 2) and the
-    // bytes of the input it has read in that pass, a little ahead of the
-    // records written.
-    virtual void show_progress(int /*pass*/, std::uint64_t /*bytes_read*/) {}
+    // Called right after keep_painted: the pass a run is in, of the passes
+    // it makes over the input (one or two), and the bytes of the input it has
+    // read in that pass, a little ahead of the records written. A run that
+    // starts over goes back to pass 1.
+    virtual void show_progress(int /*pass*/, int /*passes*/, std::uint64_t /*bytes_read*/) {}
 };
 
 } // namespace tomrel32

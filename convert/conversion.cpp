@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "byte_text.h"
 #include "chunk_runner.h"
 #include "document_values.h"
+#include "file_error.h"
 #include "item_table.h"
 #include "run_progress.h"
 #include "uk_fun01.h"
@@ -43,6 +45,15 @@
 // Everything searched or copied in blocks relies on the padding rule
 // (byte_text.h): every line and value is followed by line_padding readable
 // bytes, so no block needs a byte-by-byte tail.
+//
+// Most exports give every document the same items, so the names of the
+// first chunk are usually all the input's names. Where the output can start
+// over (a file can, a pipe cannot), a run takes them for the table, writes
+// the header and goes straight on to pass 2, which then looks up every name
+// a line gives, as pass 1 would take it. At the first name the table lacks,
+// the output starts over and the run is made again in two passes; either way
+// the output's bytes are the same. The input is then read about once, not
+// twice.
 
 namespace tomrel32 {
 
@@ -114,6 +125,12 @@ private:
     const bool field_names_only_;
 };
 
+// Where a name search writes: it gives no output.
+class NoOutput final : public ByteSink {
+public:
+    void write(const char*, std::size_t) override {}
+};
+
 enum class Pass1Result { names_found, no_names, cancelled };
 
 class Pass1 {
@@ -139,11 +156,6 @@ public:
     }
 
 private:
-    class NoOutput final : public ByteSink {
-    public:
-        void write(const char*, std::size_t) override {}
-    };
-
     // False when the search is over: the limit was met.
     bool merge(const ChunkReport& report)
     {
@@ -192,21 +204,77 @@ void write_header(const ItemTable& items, ByteSink& output, std::size_t buffer_s
     csv.flush();
 }
 
+// How pass 2 minds the names of lines that give it no value: not at all when
+// the table holds every name of the input, as after a whole first pass.
+struct NoNameWatch {
+    static constexpr bool watching = false;
+    bool knows(std::string_view /*name*/) const { return true; }
+    void note_unknown() const {}
+    bool saw_unknown() const { return false; }
+};
+
+// When the table holds the names of the input's first chunk only, every name
+// a line gives, as a first pass would take it, is looked up: one the table
+// does not hold means the table was not the input's (chunk_edges.h). It is
+// told of the names of the lines the reader gathers only in part too.
+class NameWatch final : public ValueNames {
+public:
+    static constexpr bool watching = true;
+    explicit NameWatch(const ItemTable& items) : items_(items) {}
+
+    // Whether the table holds name; noted when it does not.
+    bool knows(std::string_view name) const
+    {
+        if (items_.find(name) != ItemTable::not_found)
+            return true;
+        note_unknown();
+        return false;
+    }
+    // A line named an item the table does not hold.
+    void note_unknown() const { unknown_seen_ = true; }
+    bool saw_unknown() const { return unknown_seen_; }
+    void forget_unknown() { unknown_seen_ = false; }
+    bool keeps_values_of(std::string_view name) const override { return knows(name); }
+
+private:
+    const ItemTable& items_;
+    // Set by the reader's calls, which the interface makes const.
+    mutable bool unknown_seen_ = false;
+};
+
 // An item line's slot and trimmed value; false for a line without ':', with
 // an empty value (which never clears one given earlier in the document), or
 // with a name beyond the limit.
-bool read_item_value(std::string_view line, const ItemTable& items, std::size_t& slot, std::string_view& value)
+template <class Watch>
+bool read_item_value(std::string_view line, const ItemTable& items, const Watch& watch, std::size_t& slot,
+                     std::string_view& value)
 {
     slot = items.match_line_start(line);
     const std::size_t colon = slot != ItemTable::not_found ? items.name(slot).size() : find_item_colon(line);
     if (colon == std::string_view::npos)
         return false;
     value = trim(after(line, colon));
-    if (value.empty())
-        return false;
-    if (slot == ItemTable::not_found)
-        slot = items.find(trim(before(line, colon)));
-    return slot != ItemTable::not_found;
+    if (slot == ItemTable::not_found && (Watch::watching || !value.empty())) {
+        const std::string_view name = trim(before(line, colon));
+        slot = items.find(name);
+        if (slot == ItemTable::not_found) {
+            watch.note_unknown();
+            return false;
+        }
+    }
+    return !value.empty();
+}
+
+// Whether the name a separator line gives after its form feed, if any, is
+// known: pass 2 takes nothing else from such a line.
+template <class Watch>
+bool knows_separator_name(std::string_view line, const Watch& watch)
+{
+    if constexpr (Watch::watching) {
+        const std::size_t colon = find_item_colon(line);
+        return colon == std::string_view::npos || watch.knows(trim(before(line, colon)));
+    }
+    return true;
 }
 
 // Whether a line that gave no value held text all the same: a line that is
@@ -222,24 +290,30 @@ bool dropped_text(std::string_view line)
 
 // One record per separator line of a chunk; values gathered after the last
 // separator line of the input are dropped, and so are lines that are not item
-// lines (counted in dropped when they hold text).
-void write_records(LineReader& lines, const ItemTable& items, DocumentValues& values, CsvWriter& csv,
-                   std::int64_t& records, std::int64_t& dropped)
+// lines (counted in dropped when they hold text). False when the watch saw a
+// name the table does not hold: the chunk's records stop at the document
+// before it.
+template <class Watch>
+bool write_records(LineReader& lines, const ItemTable& items, DocumentValues& values, CsvWriter& csv,
+                   std::int64_t& records, std::int64_t& dropped, const Watch& watch)
 {
     std::string_view line;
     while (lines.next(line)) {
         if (is_separator_line(line)) {
+            if (!knows_separator_name(line, watch) || watch.saw_unknown())
+                return false;
             ++records;
             values.write_record(csv);
             continue;
         }
         std::size_t slot;
         std::string_view value;
-        if (read_item_value(line, items, slot, value))
+        if (read_item_value(line, items, watch, slot, value))
             values.store(slot, value, &lines);
         else if (dropped_text(line))
             ++dropped;
     }
+    return !watch.saw_unknown();
 }
 
 // Pass 2 keeps the values of the table's names: a value given for a name
@@ -253,12 +327,18 @@ private:
     const ItemTable& items_;
 };
 
+// Whether pass 2 has a table of every name of the input, or must watch for
+// names it does not hold.
+enum class TableScope { whole_input, first_chunk };
+
 // Pass 2 on a worker: each chunk's records written to the chunk's output.
 class RecordWriting final : public ChunkWork {
 public:
-    RecordWriting(const ItemTable& items, unsigned workers, std::size_t write_buffer_size, ConversionOptions options)
+    RecordWriting(const ItemTable& items, TableScope scope, unsigned workers, std::size_t write_buffer_size,
+                  ConversionOptions options)
         : items_(items),
           table_names_(items),
+          scope_(scope),
           options_(options),
           decimal_separator_(locale_decimal_separator()),
           write_buffer_size_(write_buffer_size),
@@ -266,22 +346,31 @@ public:
     {
     }
 
+    // False, with the chunk's records written up to the document before it,
+    // at a name that a table of the first chunk's names does not hold.
     bool run(unsigned worker, LineReader& lines, BufferSink& output, ChunkReport& report) override
     {
         Worker& w = workers_[worker];
         if (!w.csv) {
             w.values = std::make_unique<DocumentValues>(items_.size(), decimal_separator_);
             w.csv = std::make_unique<CsvWriter>(w.chunk_output, write_buffer_size_);
+            w.watch = std::make_unique<NameWatch>(items_);
         }
         const ChunkOutput::Lent lent(w.chunk_output, output);
+        bool whole_chunk = true;
         if (options_.join_wrapped) {
             write_joined_records(lines, items_, *w.values, *w.csv, report.records);
-        } else {
+        } else if (scope_ == TableScope::whole_input) {
             lines.set_gathering(Gathering::item_line_or_separator, &table_names_);
-            write_records(lines, items_, *w.values, *w.csv, report.records, report.dropped_lines);
+            write_records(lines, items_, *w.values, *w.csv, report.records, report.dropped_lines, NoNameWatch{});
+        } else {
+            lines.set_gathering(Gathering::item_line_or_separator, w.watch.get());
+            w.watch->forget_unknown();
+            whole_chunk =
+                write_records(lines, items_, *w.values, *w.csv, report.records, report.dropped_lines, *w.watch);
         }
         w.csv->flush();
-        return true;
+        return whole_chunk;
     }
 
 private:
@@ -311,34 +400,117 @@ private:
         ChunkOutput chunk_output;
         std::unique_ptr<DocumentValues> values;
         std::unique_ptr<CsvWriter> csv;
+        std::unique_ptr<NameWatch> watch;
     };
 
     const ItemTable& items_;
     const TableNames table_names_;
+    const TableScope scope_;
     const ConversionOptions options_;
     const std::string decimal_separator_;
     const std::size_t write_buffer_size_;
     std::vector<Worker> workers_;
 };
 
-// The records written and the lines dropped.
+// The records written and the lines dropped; not complete when a name the
+// table does not hold stopped the pass.
 struct Pass2Result {
+    bool complete = true;
     std::int64_t records = 0;
     std::int64_t dropped_lines = 0;
 };
 
-Pass2Result write_all_records(RandomAccessSource& input, const ItemTable& items, ByteSink& output, ConvUi& ui,
-                              const ConversionBuffers& buffers, ConversionOptions options)
+Pass2Result write_all_records(RandomAccessSource& input, const ItemTable& items, TableScope scope, ByteSink& output,
+                              ConvUi& ui, const ConversionBuffers& buffers, ConversionOptions options)
 {
-    RecordWriting writing(items, ChunkRunner::worker_count(buffers.chunks), buffers.write, options);
+    RecordWriting writing(items, scope, ChunkRunner::worker_count(buffers.chunks), buffers.write, options);
     ChunkRunner runner(input, buffers.chunks, writing, buffers.read);
     Pass2Result result;
     runner.run(output, ui, [&](const ChunkReport& report) {
+        result.complete = report.end != ChunkEnd::stopped;
         result.records += report.records;
         result.dropped_lines += report.dropped_lines;
-        return true;
+        return result.complete;
     });
     return result;
+}
+
+ConversionResult convert_in_two_passes(CountingSource& input, ByteSink& output, ConvUi& ui,
+                                       const ConversionBuffers& buffers, ConversionOptions options)
+{
+    ItemTable items;
+    input.begin_run(2);
+    input.begin_pass();
+    switch (Pass1(input, items, ui, buffers, options).run()) {
+    case Pass1Result::cancelled: return {ConversionOutcome::cancelled};
+    case Pass1Result::no_names: return {ConversionOutcome::no_data};
+    case Pass1Result::names_found: break;
+    }
+
+    write_header(items, output, buffers.write);
+    input.begin_pass();
+    const Pass2Result written = write_all_records(input, items, TableScope::whole_input, output, ui, buffers, options);
+    return {ConversionOutcome::completed, written.records, written.dropped_lines};
+}
+
+// The name search on the input's first chunk alone: the chunk always ends
+// stopped, so that no worker takes another.
+class FirstChunkNameSearch final : public ChunkWork {
+public:
+    bool run(unsigned worker, LineReader& lines, BufferSink& output, ChunkReport& report) override
+    {
+        all_names_kept_ = search_.run(worker, lines, output, report);
+        return false;
+    }
+    // Whether the chunk's table held every name of the chunk.
+    bool all_names_kept() const { return all_names_kept_; }
+
+private:
+    NameSearch search_{false};
+    bool all_names_kept_ = false;
+};
+
+// Fills items with the names of the input's first chunk, searched by one
+// worker; false when it holds none, or more than the table holds.
+bool learn_first_chunk_names(RandomAccessSource& input, ItemTable& items, ConvUi& ui, const ConversionBuffers& buffers)
+{
+    FirstChunkNameSearch search;
+    ChunkPlan one_worker = buffers.chunks;
+    one_worker.workers = 1;
+    ChunkRunner runner(input, one_worker, search, buffers.read);
+    NoOutput no_output;
+    runner.run(no_output, ui, [&](const ChunkReport& report) {
+        if (search.all_names_kept())
+            for_each_name(report.names, [&](std::string_view name) { items.add(name); });
+        return false;
+    });
+    return items.size() > 0;
+}
+
+// One pass instead of two, where the names of the input's first chunk are
+// all the input's names, as in an export whose documents share their items:
+// the header is written from the first chunk's names and the records follow
+// in the same pass, which stops at the first name the table does not hold.
+// Empty when the run must be made again in two passes: the first chunk holds
+// no name or too many, the pass stopped, or a file error stopped it (the run
+// in two passes meets it again, and ends as it always did).
+std::optional<ConversionResult> convert_in_one_pass(CountingSource& input, ByteSink& output, ConvUi& ui,
+                                                    const ConversionBuffers& buffers)
+{
+    try {
+        ItemTable items;
+        input.begin_run(1);
+        if (!learn_first_chunk_names(input, items, ui, buffers))
+            return std::nullopt;
+        write_header(items, output, buffers.write);
+        input.begin_pass();
+        const Pass2Result written = write_all_records(input, items, TableScope::first_chunk, output, ui, buffers, {});
+        if (!written.complete)
+            return std::nullopt;
+        return ConversionResult{ConversionOutcome::completed, written.records, written.dropped_lines};
+    } catch (const FileError&) {
+        return std::nullopt;
+    }
 }
 
 } // namespace
@@ -349,18 +521,12 @@ ConversionResult convert_view_text(RandomAccessSource& file, ByteSink& output, C
     // The user interface hears how far each pass has read.
     CountingSource input(file);
     ProgressUi ui(run_ui, input);
-    ItemTable items;
-    input.begin_pass();
-    switch (Pass1(input, items, ui, buffers, options).run()) {
-    case Pass1Result::cancelled: return {ConversionOutcome::cancelled};
-    case Pass1Result::no_names: return {ConversionOutcome::no_data};
-    case Pass1Result::names_found: break;
+    if (output.can_start_over() && !options.join_wrapped) {
+        if (std::optional<ConversionResult> result = convert_in_one_pass(input, output, ui, buffers))
+            return *result;
+        output.start_over();
     }
-
-    write_header(items, output, buffers.write);
-    input.begin_pass();
-    const Pass2Result written = write_all_records(input, items, output, ui, buffers, options);
-    return {ConversionOutcome::completed, written.records, written.dropped_lines};
+    return convert_in_two_passes(input, output, ui, buffers, options);
 }
 
 } // namespace tomrel32

@@ -73,12 +73,17 @@ public:
     OutputFile& operator=(const OutputFile&) = delete;
 
     void write(const char* data, std::size_t size) override;
+    // A regular file is emptied and written again from its start; a device
+    // is written as it is.
+    bool can_start_over() const override { return regular_; }
+    void start_over() override;
     // Closes the file, raising what the system reports on the way.
     void close();
 
 private:
     std::string path_; // named in the errors of writes and the close
     NativeFile file_ = no_native_file;
+    bool regular_ = false;
 };
 
 } // namespace tomrel32

@@ -125,6 +125,7 @@ OutputFile::OutputFile(const std::string& path, const InputFile& input, OutputMo
             close_and_raise(fd, sharing_violation, path);
         if (::ftruncate(fd, 0) != 0)
             close_and_raise(fd, file_error_number(errno, IoDirection::write), path);
+        regular_ = true;
     }
     file_ = fd;
 }
@@ -143,6 +144,12 @@ void OutputFile::write(const char* data, std::size_t size)
         data += written;
         size -= static_cast<std::size_t>(written);
     }
+}
+
+void OutputFile::start_over()
+{
+    if (::ftruncate(file_, 0) != 0 || ::lseek(file_, 0, SEEK_SET) != 0)
+        raise_errno(IoDirection::write, path_);
 }
 
 void OutputFile::close()

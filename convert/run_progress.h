@@ -24,6 +24,13 @@ public:
         return n;
     }
     std::uint64_t size() const override { return input_.size(); }
+    // The run (or its new start) will go through the input passes times;
+    // reads before its first pass are not counted as one.
+    void begin_run(int passes)
+    {
+        pass_ = 0;
+        passes_ = passes;
+    }
     // A pass over the input begins (the second goes through it again), on
     // the run's thread before any read of that pass.
     void begin_pass()
@@ -33,11 +40,13 @@ public:
     }
 
     int pass() const { return pass_; }
+    int passes() const { return passes_; }
     std::uint64_t bytes_read() const { return bytes_read_.load(std::memory_order_relaxed); }
 
 private:
     RandomAccessSource& input_;
-    int pass_ = 0; // changed on the run's thread only
+    int pass_ = 0; // these two are changed on the run's thread only
+    int passes_ = 0;
     std::atomic<std::uint64_t> bytes_read_ = 0;
 };
 
@@ -51,7 +60,7 @@ public:
     void keep_painted() override
     {
         ui_.keep_painted();
-        ui_.show_progress(input_.pass(), input_.bytes_read());
+        ui_.show_progress(input_.pass(), input_.passes(), input_.bytes_read());
     }
 
 private:

@@ -60,7 +60,7 @@ ByteBuffer SpanningLine::take_room_of(std::string_view text)
 }
 
 // The first byte is kept whatever follows; a form feed there makes a
-// separator line, of which pass 2 needs nothing more.
+// separator line, of which pass 2 needs no value.
 void SpanningLine::take_first_byte(const char*& bytes, std::size_t& size, std::uint64_t& offset)
 {
     const char first = *bytes;
@@ -68,8 +68,9 @@ void SpanningLine::take_first_byte(const char*& bytes, std::size_t& size, std::u
     ++bytes;
     --size;
     ++offset;
-    if (gathering_ == Gathering::line_start ||
-        (gathering_ == Gathering::item_line_or_separator && first == line_bytes::form_feed)) {
+    if (gathering_ == Gathering::item_line_or_separator && first == line_bytes::form_feed)
+        gathering_ = Gathering::through_item_colon;
+    if (gathering_ == Gathering::line_start) {
         phase_ = Phase::past_use;
     } else if (first == ':') {
         // The name is empty; the ':' is held already.

@@ -22,8 +22,9 @@ enum class Gathering {
     // An item line up to its first ':', included, with its name trimmed: all
     // the name search needs.
     through_item_colon,
-    // A separator line's first byte; an item line whose value is kept, with
-    // its name and its value trimmed.
+    // A separator line as through_item_colon gathers it (its name tells a
+    // pass whether the line names an item it does not know); an item line
+    // whose value is kept, with its name and its value trimmed.
     item_line_or_separator,
     // Its first byte only: all a search for separator lines needs.
     line_start,

@@ -149,6 +149,7 @@ OutputFile::OutputFile(const std::string& path, const InputFile& input, OutputMo
             close_and_raise(handle, sharing_violation, path);
         if (!::SetEndOfFile(handle))
             close_and_raise(handle, static_cast<int>(::GetLastError()), path);
+        regular_ = true;
     }
     file_ = handle;
 }
@@ -165,6 +166,13 @@ void OutputFile::write(const char* data, std::size_t size)
         data += written;
         size -= written;
     }
+}
+
+void OutputFile::start_over()
+{
+    const LARGE_INTEGER start{};
+    if (!::SetFilePointerEx(as_handle(file_), start, nullptr, FILE_BEGIN) || !::SetEndOfFile(as_handle(file_)))
+        raise_last_error(path_);
 }
 
 void OutputFile::close()

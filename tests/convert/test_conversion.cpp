@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <deque>
 #include <iterator>
@@ -26,6 +27,7 @@ namespace {
 
 using testing::FailingSink;
 using testing::FailingSource;
+using testing::MemoryFile;
 using testing::MemorySink;
 using testing::MemorySource;
 using testing::quoted_field;
@@ -131,24 +133,43 @@ std::string describe(const ConversionBuffers& b)
            std::to_string(b.chunks.chunk_size) + ", workers " + std::to_string(b.chunks.workers);
 }
 
+// Calls run with each kind of output a run may write to: one that only goes
+// forward, which a run reaches in two passes, and one that can start over,
+// as a file can, which a run reaches in one pass where it can.
+template <class Run>
+void on_each_output(Run run)
+{
+    {
+        SCOPED_TRACE("output that only goes forward");
+        MemorySink output;
+        run(output);
+    }
+    {
+        SCOPED_TRACE("output that can start over");
+        MemoryFile output;
+        run(output);
+    }
+}
+
 class Conversion : public ::testing::TestWithParam<Case> {};
 
-// Runs c at every buffer size and chunk plan.
+// Runs c at every buffer size and chunk plan, on each kind of output.
 void expect_exact_output(const Case& c, ConversionOptions options = {})
 {
     for (const ConversionBuffers& buffers : tried_buffers) {
         SCOPED_TRACE(describe(buffers));
-        MemorySource input(c.input);
-        MemorySink output;
-        RecordingUi ui;
-        const ConversionResult result = ui.ended(convert_view_text(input, output, ui, buffers, options));
-        EXPECT_EQ(output.bytes, c.output);
-        EXPECT_EQ(ui.events, c.events);
-        // Under the wrapped-lines rule every line is part of a value: none
-        // is counted as dropped.
-        if (options.join_wrapped) {
-            EXPECT_EQ(result.dropped_lines, 0);
-        }
+        on_each_output([&](auto& output) {
+            MemorySource input(c.input);
+            RecordingUi ui;
+            const ConversionResult result = ui.ended(convert_view_text(input, output, ui, buffers, options));
+            EXPECT_EQ(output.bytes, c.output);
+            EXPECT_EQ(ui.events, c.events);
+            // Under the wrapped-lines rule every line is part of a value:
+            // none is counted as dropped.
+            if (options.join_wrapped) {
+                EXPECT_EQ(result.dropped_lines, 0);
+            }
+        });
     }
 }
 
@@ -351,14 +372,15 @@ TEST(DroppedLines, CountsTextLinesThatAreNoItemLinesInEveryChunkPlan)
                               "see below: z\r\n\t\0after a NUL\r\n  indented\r\n\f\r\ntail\r\n"s;
     for (const ConversionBuffers& buffers : tried_buffers) {
         SCOPED_TRACE(describe(buffers));
-        MemorySource source(input);
-        MemorySink output;
-        RecordingUi ui;
-        const ConversionResult result = convert_view_text(source, output, ui, buffers);
-        // stray, wrapped body, x\0:y, indented and tail; not the blank lines, the
-        // separator lines, the item line without a value, "see below: z" or
-        // the line that is blank up to its NUL.
-        EXPECT_EQ(result.dropped_lines, 5);
+        on_each_output([&](auto& output) {
+            MemorySource source(input);
+            RecordingUi ui;
+            const ConversionResult result = convert_view_text(source, output, ui, buffers);
+            // stray, wrapped body, x\0:y, indented and tail; not the blank
+            // lines, the separator lines, the item line without a value, "see
+            // below: z" or the line that is blank up to its NUL.
+            EXPECT_EQ(result.dropped_lines, 5);
+        });
     }
 }
 
@@ -399,25 +421,27 @@ struct Outcome {
     Events events;
 };
 
-// Converts input at every buffer size and chunk plan, answering the
-// questions with answers; the run must end cleanly wherever it stops, the
-// limit question's Cancel included. Expects the same outcome from all.
+// Converts input at every buffer size and chunk plan, on each kind of
+// output, answering the questions with answers; the run must end cleanly
+// wherever it stops, the limit question's Cancel included. Expects the same
+// outcome from all.
 Outcome convert(const std::string& input, std::deque<bool> answers = {})
 {
     std::optional<Outcome> first;
     for (const ConversionBuffers& buffers : tried_buffers) {
         SCOPED_TRACE(describe(buffers));
-        MemorySource source(input);
-        MemorySink output;
-        RecordingUi ui;
-        ui.answers = answers;
-        ui.ended(convert_view_text(source, output, ui, buffers));
-        if (!first) {
-            first = Outcome{output.bytes, ui.events};
-            continue;
-        }
-        EXPECT_EQ(output.bytes, first->output);
-        EXPECT_EQ(ui.events, first->events);
+        on_each_output([&](auto& output) {
+            MemorySource source(input);
+            RecordingUi ui;
+            ui.answers = answers;
+            ui.ended(convert_view_text(source, output, ui, buffers));
+            if (!first) {
+                first = Outcome{output.bytes, ui.events};
+                return;
+            }
+            EXPECT_EQ(output.bytes, first->output);
+            EXPECT_EQ(ui.events, first->events);
+        });
     }
     return *first;
 }
@@ -478,6 +502,157 @@ TEST(ItemLimit, NamesFromManyChunksMergeInOrderAndMeetTheLimitOnce)
     const Outcome cancel = convert(input, {false});
     EXPECT_EQ(cancel.events, (Events{limit_question, "cancelled"}));
     EXPECT_EQ(cancel.output, "");
+}
+
+// --- One pass where it can. On an output that can start over, a run takes
+// the names of the input's first chunk for all of them and writes records in
+// the same pass; a line that gives any other name, as the name search would
+// take it, makes the run start over in two passes. Either way the bytes are
+// those of two passes.
+
+// Counts the bytes a run reads.
+class CountedSource final : public RandomAccessSource {
+public:
+    explicit CountedSource(std::string_view bytes) : source_(bytes) {}
+    std::uint64_t size() const override { return source_.size(); }
+    std::size_t read_at(std::uint64_t offset, char* buffer, std::size_t capacity) override
+    {
+        const std::size_t n = source_.read_at(offset, buffer, capacity);
+        bytes_read += n;
+        return n;
+    }
+    std::atomic<std::uint64_t> bytes_read = 0;
+
+private:
+    MemorySource source_;
+};
+
+// Documents with the item A only: more than a chunk of the plans below.
+std::string documents_of_a(int count)
+{
+    std::string text;
+    for (int i = 0; i < count; ++i)
+        text.append("A: ").append(std::to_string(i)).append("\r\n\f\r\n");
+    return text;
+}
+
+const std::string long_text(300, 'x');
+
+struct LateLines {
+    const char* name;
+    std::string lines; // after the documents of the first chunks
+    bool new_name;     // whether a name the first chunk lacks is among them
+};
+
+std::ostream& operator<<(std::ostream& os, const LateLines& row) { return os << row.name; }
+
+const LateLines late_lines[] = {
+    {"item_line", "B: 1\r\n\f\r\n", true},
+    {"item_line_without_value", "B:  \r\n\f\r\n", true},
+    {"name_after_a_separators_form_feed", "\fB: x\r\nA: 1\r\n\f\r\n", true},
+    {"last_line_of_the_input", "A: 1\r\n\f\r\nB: 2", true},
+    {"empty_name", ": 1\r\n\f\r\n", true},
+    // Across read buffer fills a line is gathered only in part.
+    {"long_line_whose_name_begins_like_a_known_one", "AB: " + long_text + "\r\n\f\r\n", true},
+    {"long_line_of_an_unknown_name_without_value", "B:" + std::string(300, ' ') + "\r\n\f\r\n", true},
+    {"long_separator_line_with_a_name", "\f" + long_text + "B: x\r\n", true},
+    {"known_name_trimmed_and_empty", " A\t: 7\r\nA:\r\n\fA: x\r\n", false},
+    {"long_lines_of_known_names", "A: " + long_text + "\r\n\f A: " + long_text + "\r\n", false},
+    {"lines_without_a_name", "no colon\r\nx\0B: 1\r\n\f"s + long_text + "\r\n", false},
+};
+
+const ConversionBuffers late_line_plans[] = {
+    {64, 64, {64, 1}},
+    {5, 3, {100, 2}},
+    {16, 64, {64, 3}},
+};
+
+class OnePass : public ::testing::TestWithParam<LateLines> {};
+
+TEST_P(OnePass, StartsOverAtANameTheFirstChunkLacksAndGivesTheBytesOfTwoPasses)
+{
+    const LateLines& row = GetParam();
+    const std::string input = documents_of_a(40) + row.lines + documents_of_a(3);
+    for (const ConversionBuffers& buffers : late_line_plans) {
+        SCOPED_TRACE(describe(buffers));
+        CountedSource forward_source(input);
+        MemorySink forward;
+        RecordingUi forward_ui;
+        forward_ui.ended(convert_view_text(forward_source, forward, forward_ui, buffers));
+
+        CountedSource source(input);
+        MemoryFile output;
+        RecordingUi ui;
+        ui.ended(convert_view_text(source, output, ui, buffers));
+        EXPECT_EQ(output.bytes, forward.bytes);
+        EXPECT_EQ(ui.events, forward_ui.events);
+        EXPECT_EQ(output.starts_over, row.new_name ? 1 : 0);
+        // One pass reads the first chunk twice and the rest once.
+        if (!row.new_name) {
+            EXPECT_LT(source.bytes_read, forward_source.bytes_read * 3 / 4);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, OnePass, ::testing::ValuesIn(late_lines),
+                         [](const auto& test) { return std::string(test.param.name); });
+
+TEST(OnePass, AsksTheLimitQuestionOnceForANameLaterThanTheFirstChunk)
+{
+    const std::string input = distinct_names(256) + "\f\r\n" + documents_of_a(40) + "N256: x\r\n\f\r\n";
+    for (const bool answer : {true, false}) {
+        SCOPED_TRACE(answer ? "OK" : "Cancel");
+        MemorySource forward_source(input);
+        MemorySink forward;
+        RecordingUi forward_ui;
+        forward_ui.answers = {answer};
+        forward_ui.ended(convert_view_text(forward_source, forward, forward_ui, late_line_plans[0]));
+
+        MemorySource source(input);
+        MemoryFile output;
+        RecordingUi ui;
+        ui.answers = {answer};
+        ui.ended(convert_view_text(source, output, ui, late_line_plans[0]));
+        EXPECT_EQ(output.bytes, forward.bytes);
+        EXPECT_EQ(ui.events, forward_ui.events);
+        EXPECT_EQ(output.starts_over, 1);
+    }
+}
+
+// Fails every read that reaches the byte at fault_offset.
+class BrokenFrom final : public RandomAccessSource {
+public:
+    BrokenFrom(std::string_view bytes, std::size_t fault_offset) : source_(bytes), fault_offset_(fault_offset) {}
+    std::uint64_t size() const override { return source_.size(); }
+    std::size_t read_at(std::uint64_t offset, char* buffer, std::size_t capacity) override
+    {
+        if (offset + capacity > fault_offset_)
+            throw FileError(read_fault);
+        return source_.read_at(offset, buffer, capacity);
+    }
+
+private:
+    MemorySource source_;
+    std::size_t fault_offset_;
+};
+
+// A read error in the one pass: the run starts over and meets it again in
+// the name search, so the output is left empty, as two passes leave it.
+TEST(OnePass, EndsAReadErrorAsTwoPassesDoWithNothingWritten)
+{
+    const std::string input = documents_of_a(200);
+    MemoryFile output;
+    BrokenFrom source(input, input.size() / 2);
+    RecordingUi ui;
+    try {
+        convert_view_text(source, output, ui, late_line_plans[0]);
+        ADD_FAILURE() << "no error raised";
+    } catch (const FileError& e) {
+        EXPECT_EQ(e.number(), read_fault);
+    }
+    EXPECT_EQ(output.starts_over, 1);
+    EXPECT_EQ(output.bytes, "");
+    EXPECT_TRUE(ui.events.empty());
 }
 
 // Runs a conversion that must stop with the file error number; the user is

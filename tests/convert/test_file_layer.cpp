@@ -92,6 +92,29 @@ TEST_F(FileLayer, InputKeepsItsSizeAtOpenWhileAWriterAppends)
     EXPECT_EQ(read_bytes(output), sample_view_csv);
 }
 
+// A run that starts over empties the file and writes it again from its first
+// byte; a device only goes forward.
+TEST_F(FileLayer, OutputFileStartsOverFromItsFirstByteAndADeviceCannot)
+{
+    InputFile file(input.string());
+    {
+        OutputFile out(output.string(), file);
+        EXPECT_TRUE(out.can_start_over());
+        out.write("a longer first try", 18);
+        out.start_over();
+        out.write("again", 5);
+        out.close();
+    }
+    EXPECT_EQ(read_bytes(output), "again");
+#ifdef _WIN32
+    const std::string null_device = "NUL";
+#else
+    const std::string null_device = "/dev/null";
+#endif
+    OutputFile device(null_device, file);
+    EXPECT_FALSE(device.can_start_over());
+}
+
 TEST_F(FileLayer, MissingInputIsErrorTwoAndCreatesNoOutput)
 {
     EXPECT_EQ(convert(dir / "absent.txt", output), file_not_found);

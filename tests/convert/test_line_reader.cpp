@@ -47,20 +47,19 @@ std::string_view trimmed(std::string_view text)
 }
 
 // What a pass makes of a line, by the format's rules alone: whether it is a
-// separator line; pass 1 the name of an item line; pass 2 the name and value
-// of an item line whose value it keeps.
+// separator line; pass 1 the name of an item line or of a separator line;
+// pass 2 the name of a separator line too, and the name and value of an item
+// line whose value it keeps.
 std::string as_read(std::string_view line, Gathering gathering)
 {
     const bool separator = !line.empty() && line.front() == '\f';
-    if (separator && gathering == Gathering::item_line_or_separator)
-        return "separator";
     const std::string_view before_nul = line.substr(0, line.find('\0'));
     const std::size_t colon = before_nul.find(':');
     std::string read = separator ? "separator " : "";
     if (colon == std::string_view::npos)
         return read + "nothing";
     const std::string_view name = trimmed(line.substr(0, colon));
-    if (gathering == Gathering::through_item_colon)
+    if (separator || gathering == Gathering::through_item_colon)
         return read + "name '" + std::string(name) + "'";
     const std::string_view value = trimmed(line.substr(colon + 1));
     if (value.empty() || !value_names.keeps_values_of(name))
@@ -171,7 +170,8 @@ const Streamed streamed[] = {
     {"no_colon_pass_2", Gathering::item_line_or_separator, long_text},
     {"nul_before_colon", Gathering::through_item_colon, "\0"s + long_text + ":"},
     {"value_in_pass_1", Gathering::through_item_colon, "Name: " + long_text},
-    {"separator_tail", Gathering::item_line_or_separator, "\f" + long_text + ": 1"},
+    {"separator_tail", Gathering::item_line_or_separator, "\f" + long_text},
+    {"separator_value", Gathering::item_line_or_separator, "\fSubject: " + long_text},
     {"blank_value", Gathering::item_line_or_separator, "Name:" + long_blanks},
     {"blanks_before_short_value", Gathering::item_line_or_separator, "Name:" + long_blanks + "v"},
     {"blanks_after_short_value", Gathering::item_line_or_separator, "Name: v" + long_blanks},

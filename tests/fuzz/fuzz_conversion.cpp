@@ -33,6 +33,7 @@
 
 namespace {
 
+using tomrel32::testing::MemoryFile;
 using tomrel32::testing::MemorySink;
 using tomrel32::testing::MemorySource;
 using tomrel32::testing::RecordingUi;
@@ -262,10 +263,13 @@ struct Run {
     bool operator==(const Run&) const = default;
 };
 
+// Output goes to a Sink: a MemorySink only goes forward; a MemoryFile can
+// start over, so a run on it may go through its input once.
+template <class Sink = MemorySink>
 Run convert(std::string_view text, bool answer, tomrel32::ConversionBuffers buffers, bool join)
 {
     MemorySource source(text);
-    MemorySink sink;
+    Sink sink;
     RecordingUi ui;
     ui.answers.push_back(answer);
     const tomrel32::ConversionResult result =
@@ -345,5 +349,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // The answer bit picks the rule of the tiny run as well.
     check(convert(text, answer, tiny, answer) == (answer ? joined : plain));
+    // One pass where the first tiny chunk's names are all, two after
+    // starting over where they are not: the same run either way.
+    check(convert<MemoryFile>(text, answer, tiny, false) == plain);
     return 0;
 }

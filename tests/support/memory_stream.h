@@ -60,6 +60,21 @@ private:
     std::atomic<bool> written_ = false;
 };
 
+// Bytes in memory that can start over, as an output file can: a run written
+// to it goes through its input once where the first chunk's names are all.
+class MemoryFile final : public ByteSink {
+public:
+    void write(const char* data, std::size_t size) override { bytes.append(data, size); }
+    bool can_start_over() const override { return true; }
+    void start_over() override
+    {
+        bytes.clear();
+        ++starts_over;
+    }
+    std::string bytes;
+    int starts_over = 0;
+};
+
 // Gives its bytes until a read of the given pass (1 or 2) reaches the byte at
 // fault_offset; that read fails as a read fault does. The second pass is the
 // one after the run's output took its first bytes: a run writes the header
