@@ -804,17 +804,19 @@ TEST_P(InputChangingDuringTheRun, GivesTheFirstRecordsWithNoGap)
         for (int change_at = 0; change_at <= unchanged.reads() + 8; ++change_at) {
             SCOPED_TRACE(describe(buffers) + ", change at read " + std::to_string(change_at));
             const int change_back_at = change.lasting_reads == for_good ? for_good : change_at + change.lasting_reads;
-            ChangingSource source(at_open, change.after, change_at, change_back_at);
-            MemorySink output;
-            RecordingUi ui;
-            ui.ended(convert_view_text(source, output, ui, buffers));
-            // One line per record, after the header.
-            const int records = static_cast<int>(std::count(output.bytes.begin(), output.bytes.end(), '\n')) - 1;
-            EXPECT_EQ(output.bytes, numbered_records(records));
-            EXPECT_EQ(ui.events, completed(records));
-            if (change.whole_always) {
-                EXPECT_EQ(records, documents_at_open);
-            }
+            on_each_output([&](auto& output) {
+                ChangingSource source(at_open, change.after, change_at, change_back_at);
+                RecordingUi ui;
+                ui.ended(convert_view_text(source, output, ui, buffers));
+                // One line per record, after the header.
+                const int records =
+                    static_cast<int>(std::count(output.bytes.begin(), output.bytes.end(), '\n')) - 1;
+                EXPECT_EQ(output.bytes, numbered_records(records));
+                EXPECT_EQ(ui.events, completed(records));
+                if (change.whole_always) {
+                    EXPECT_EQ(records, documents_at_open);
+                }
+            });
         }
     }
 }
