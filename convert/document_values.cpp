@@ -145,8 +145,8 @@ void DocumentValues::store_in_arena(std::size_t slot, std::string_view value, Wr
         end = write_enclosed(start, value);
         break;
     case WrittenForm::quoted_with_quotes:
-        start = arena_.room_for(quoted_size(value));
-        end = write_quoted(start, value);
+        start = arena_.room_for(quoted_size_padded(value));
+        end = write_quoted_padded(start, value);
         break;
     }
     arena_.commit(end);
@@ -187,7 +187,7 @@ void DocumentValues::store_large(std::size_t slot, std::string_view value, Writt
     case WrittenForm::bare: return keep_own_room(slot, std::move(room), value.data(), value.size());
     case WrittenForm::quoted:
     case WrittenForm::quoted_with_quotes: {
-        const std::size_t quoted = form == WrittenForm::quoted ? value.size() + 2 : quoted_size(value);
+        const std::size_t quoted = form == WrittenForm::quoted ? value.size() + 2 : quoted_size_padded(value);
         room.reserve(offset - 1 + quoted + line_padding);
         char* text = room.data() + offset;
         quote_in_place(text, value.size(), quoted - 2 - value.size());
