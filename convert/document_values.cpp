@@ -211,12 +211,17 @@ std::size_t DocumentValues::record_size() const
 }
 
 // Each field followed by the field separator, the last one by the line end
-// instead.
+// instead. Most fields fit one block and are copied without a loop.
 char* DocumentValues::write_fields(char* out)
 {
     for (Field& field : fields_) {
-        out = write_field_separator(copy_padded(out, field.data, field.size));
+        const Field written = field;
         field = {};
+        if (written.size <= short_value_size) [[likely]]
+            copy_padded(out, written.data, short_value_size);
+        else
+            copy_padded(out, written.data, written.size);
+        out = write_field_separator(out + written.size);
     }
     return write_line_end(out - 1);
 }
