@@ -67,6 +67,23 @@ inline unsigned above_space(const char* p)
 #endif
 }
 
+// Bit i set where byte i of the sixteen at p is a decimal digit, '0' to '9'.
+inline unsigned digits(const char* p)
+{
+#if defined(TOMREL32_SSE2)
+    // Signed compares: bytes from 0x80 up are negative and so below '0'.
+    const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i hits =
+        _mm_and_si128(_mm_cmpgt_epi8(chunk, _mm_set1_epi8('0' - 1)), _mm_cmplt_epi8(chunk, _mm_set1_epi8('9' + 1)));
+    return static_cast<unsigned>(_mm_movemask_epi8(hits));
+#else
+    unsigned mask = 0;
+    for (unsigned i = 0; i < width; ++i)
+        mask |= static_cast<unsigned>(static_cast<unsigned char>(p[i] - '0') < 10) << i;
+    return mask;
+#endif
+}
+
 // The bits of mask below limit.
 template <class Mask>
 constexpr Mask below(Mask mask, std::size_t limit)
@@ -79,6 +96,13 @@ inline std::uint32_t match32(const char* p, char a, char b, std::size_t limit)
 {
     const std::uint32_t mask = match(p, a, b) | std::uint32_t{match(p + width, a, b)} << width;
     return below(mask, limit);
+}
+
+// Bit i set where byte i of the thirty-two at p is a decimal digit, for i
+// below limit.
+inline std::uint32_t digits32(const char* p, std::size_t limit)
+{
+    return below(digits(p) | std::uint32_t{digits(p + width)} << width, limit);
 }
 
 } // namespace tomrel32::blocks

@@ -97,6 +97,15 @@ inline std::size_t find_either_in_padded(std::string_view text, char a, char b)
 // Position of the first byte c in a padded text, or std::string_view::npos.
 inline std::size_t find_in_padded(std::string_view text, char c) { return find_either_in_padded(text, c, c); }
 
+// How many bytes c a padded text holds.
+inline std::size_t count_in_padded(std::string_view text, char c)
+{
+    std::size_t count = 0;
+    for (std::size_t i = 0; i < text.size(); i += 2 * blocks::width)
+        count += static_cast<std::size_t>(std::popcount(blocks::match32(text.data() + i, c, c, text.size() - i)));
+    return count;
+}
+
 // Copies size bytes thirty-two at a time and returns to + size. Copies the
 // first thirty-two even when size is smaller, so most values cost no branch:
 // reads up to 32 bytes past from + size and writes up to 32 past to + size,

@@ -41,6 +41,28 @@ inline char* write_enclosed(char* out, std::string_view text)
     return end;
 }
 
+// quoted_size for a padded text.
+inline std::size_t quoted_size_padded(std::string_view text)
+{
+    return text.size() + 2 + count_in_padded(text, csv::quote);
+}
+
+// write_quoted for a padded text: out has room for its quoted_size and
+// line_padding more.
+inline char* write_quoted_padded(char* out, std::string_view text)
+{
+    *out++ = csv::quote;
+    // Each '"' is copied with the run before it, then once more.
+    for (std::size_t quote; (quote = find_in_padded(text, csv::quote)) != std::string_view::npos;) {
+        out = copy_padded(out, text.data(), quote + 1);
+        *out++ = csv::quote;
+        text.remove_prefix(quote + 1);
+    }
+    out = copy_padded(out, text.data(), text.size());
+    *out++ = csv::quote;
+    return out;
+}
+
 // Turns the size bytes at text into their quoted form in place, with the
 // opening quote at text[-1]; quotes counts the '"' among them. The room
 // holds text[-1] and quoted_size bytes from there. Returns the form's end.

@@ -1,8 +1,10 @@
 #include "document_values.h"
 
+#include <cstdint>
 #include <cstring>
 #include <utility>
 
+#include "byte_blocks.h"
 #include "byte_text.h"
 #include "uk_fun01.h"
 
@@ -26,21 +28,26 @@ bool may_be_numeric(std::string_view value, std::string_view decimal_separator)
            (!decimal_separator.empty() && first == decimal_separator.front());
 }
 
-// The decimal separator, and whether it holds a comma: then a number may
-// hold one too, and written bare it would split the record's fields.
-struct NumberRules {
-    std::string_view decimal_separator;
-    bool comma_in_numbers;
-};
+// Whether a number is written bare: where the decimal separator holds the
+// field separator, a number holding one would split the record's fields.
+bool number_written_bare(std::string_view number, bool comma_in_numbers)
+{
+    return !(comma_in_numbers && number.find(csv::field_separator) != std::string_view::npos);
+}
 
-WrittenForm written_form(std::string_view value, NumberRules rules)
+// Whether a value that holds no '"' and no NUL byte is written bare, by the
+// full numeric test.
+bool tested_bare(std::string_view value, std::string_view decimal_separator, bool comma_in_numbers)
+{
+    return may_be_numeric(value, decimal_separator) && is_numeric(value, decimal_separator) &&
+           number_written_bare(value, comma_in_numbers);
+}
+
+WrittenForm written_form(std::string_view value, std::string_view decimal_separator, bool comma_in_numbers)
 {
     const std::size_t special = find_either_in_padded(value, csv::quote, '\0');
     if (special == std::string_view::npos)
-        return may_be_numeric(value, rules.decimal_separator) && is_numeric(value, rules.decimal_separator) &&
-                       !(rules.comma_in_numbers && value.find(csv::field_separator) != std::string_view::npos)
-                   ? WrittenForm::bare
-                   : WrittenForm::quoted;
+        return tested_bare(value, decimal_separator, comma_in_numbers) ? WrittenForm::bare : WrittenForm::quoted;
     const std::string_view from_special(value.data() + special, value.size() - special);
     return find_in_padded(from_special, csv::quote) == std::string_view::npos ? WrittenForm::quoted
                                                                               : WrittenForm::quoted_with_quotes;
@@ -56,11 +63,51 @@ DocumentValues::DocumentValues(std::size_t item_count, std::string_view decimal_
 {
 }
 
+// A short value in a slot the document has not filled yet, the usual case,
+// is looked at in one block: its '"' and NUL bytes and, when it may be a
+// number, its digits, which for most numbers decide the numeric test at
+// once. Bare or quoted, it is copied the same way, with the quotes written
+// where the copy would start and end either way. Every other value takes
+// the general path, called last so this one keeps no state of its own.
 void DocumentValues::store(std::size_t slot, std::string_view value, LineReader* lines)
+{
+    if (value.size() > short_value_size || fields_[slot].size != 0) [[unlikely]]
+        return store_any(slot, value, lines);
+    const char* const bytes = value.data();
+    // The block's bits that stand for the value's 1 to 32 bytes.
+    const std::uint32_t in_value = ~std::uint32_t{0} >> (short_value_size - value.size());
+    if ((blocks::match32(bytes, csv::quote, '\0', short_value_size) & in_value) != 0)
+        return store_any(slot, value, lines);
+    bool bare = false;
+    if (may_be_numeric(value, decimal_separator_)) {
+        const std::uint32_t non_digits = ~blocks::digits32(bytes, short_value_size) & in_value;
+        switch (plain_number_shape(value, non_digits, decimal_separator_)) {
+        case NumberShape::number:
+            if (comma_in_numbers_)
+                return store_any(slot, value, lines);
+            bare = true;
+            break;
+        case NumberShape::not_number: break;
+        case NumberShape::undecided: return store_any(slot, value, lines);
+        }
+    }
+    char* const start = arena_.room_at_hand(value.size() + 2);
+    if (start == nullptr)
+        return store_any(slot, value, lines);
+    const std::size_t quote = bare ? 0 : 1;
+    *start = csv::quote;
+    char* end = copy_padded(start + quote, bytes, value.size());
+    *end = csv::quote;
+    end += quote;
+    arena_.commit(end);
+    fields_[slot] = {start, static_cast<std::size_t>(end - start)};
+}
+
+void DocumentValues::store_any(std::size_t slot, std::string_view value, LineReader* lines)
 {
     if (fields_[slot].size != 0)
         forget(slot);
-    const WrittenForm form = written_form(value, {decimal_separator_, comma_in_numbers_});
+    const WrittenForm form = written_form(value, decimal_separator_, comma_in_numbers_);
     if (value.size() < own_room_size) [[likely]]
         store_in_arena(slot, value, form);
     else
@@ -98,8 +145,8 @@ void DocumentValues::store_in_arena(std::size_t slot, std::string_view value, Wr
         end = write_enclosed(start, value);
         break;
     case WrittenForm::quoted_with_quotes:
-        start = arena_.room_for(quoted_size(value));
-        end = write_quoted(start, value);
+        start = arena_.room_for(quoted_size_padded(value));
+        end = write_quoted_padded(start, value);
         break;
     }
     arena_.commit(end);
@@ -140,7 +187,7 @@ void DocumentValues::store_large(std::size_t slot, std::string_view value, Writt
     case WrittenForm::bare: return keep_own_room(slot, std::move(room), value.data(), value.size());
     case WrittenForm::quoted:
     case WrittenForm::quoted_with_quotes: {
-        const std::size_t quoted = form == WrittenForm::quoted ? value.size() + 2 : quoted_size(value);
+        const std::size_t quoted = form == WrittenForm::quoted ? value.size() + 2 : quoted_size_padded(value);
         room.reserve(offset - 1 + quoted + line_padding);
         char* text = room.data() + offset;
         quote_in_place(text, value.size(), quoted - 2 - value.size());
@@ -164,12 +211,17 @@ std::size_t DocumentValues::record_size() const
 }
 
 // Each field followed by the field separator, the last one by the line end
-// instead.
+// instead. Most fields fit one block and are copied without a loop.
 char* DocumentValues::write_fields(char* out)
 {
     for (Field& field : fields_) {
-        out = write_field_separator(copy_padded(out, field.data, field.size));
+        const Field written = field;
         field = {};
+        if (written.size <= short_value_size) [[likely]]
+            copy_padded(out, written.data, short_value_size);
+        else
+            copy_padded(out, written.data, written.size);
+        out = write_field_separator(out + written.size);
     }
     return write_line_end(out - 1);
 }

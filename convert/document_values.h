@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "byte_blocks.h"
 #include "byte_buffer.h"
 #include "byte_text.h"
 #include "csv_writer.h"
@@ -55,6 +56,12 @@ private:
     // Whether the slot's value lies in room of its own rather than the arena.
     bool in_own_room(std::size_t slot) const { return own_rooms_[slot].data() != nullptr; }
 
+    // Values up to this size are looked at in one block of their bytes.
+    static constexpr std::size_t short_value_size = 2 * blocks::width;
+
+    // store for any value and slot, the way values the usual path leaves
+    // take.
+    [[gnu::noinline]] void store_any(std::size_t slot, std::string_view value, LineReader* lines);
     [[gnu::cold]] void forget(std::size_t slot);
     void store_in_arena(std::size_t slot, std::string_view value, WrittenForm form);
     // Large values are rare: kept out of the way of the usual path.

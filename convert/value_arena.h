@@ -27,6 +27,12 @@ public:
             open_block(size + line_padding);
         return current_ + used_;
     }
+    // room_for when the block in use has that room, otherwise nullptr: no
+    // call, for a caller that has a slower path of its own.
+    char* room_at_hand(std::size_t size)
+    {
+        return size + line_padding <= capacity_ - used_ ? current_ + used_ : nullptr;
+    }
     void commit(const char* end) { used_ = static_cast<std::size_t>(end - current_); }
 
     // Bytes kept since the arena was last cleared.

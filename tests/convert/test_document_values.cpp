@@ -112,12 +112,14 @@ TEST(DocumentValues, ValuesGivenAgainManyTimesKeepTheLastOne)
         EXPECT_EQ(convert(input, buffers), "\"A\",\"B\",\"C\"\r\n599999,\"text 599999\",7\r\n,\"z\",\r\n");
 }
 
-std::string record_of(std::string_view decimal_separator, std::string_view value)
+// The record of one item given value; the bytes after the value, which the
+// padding rule lets the search read, are padding.
+std::string record_of(std::string_view decimal_separator, std::string_view value, char padding = '\0')
 {
     MemorySink sink;
     CsvWriter csv(sink);
     DocumentValues values(1, decimal_separator);
-    const std::string padded = std::string(value) + std::string(line_padding, '\0');
+    const std::string padded = std::string(value) + std::string(line_padding, padding);
     values.store(0, std::string_view(padded.data(), value.size()));
     values.write_record(csv);
     csv.flush();
@@ -139,6 +141,69 @@ TEST(DocumentValues, NumbersHoldingTheFieldSeparatorAreQuoted)
     for (const Row& row : rows)
         EXPECT_EQ(record_of(row.separator, row.value), row.record)
             << "separator " << row.separator << ", value " << row.value;
+}
+
+// A value up to DocumentValues::short_value_size bytes is decided from one
+// block of its bytes, a longer one by the general path: the byte that
+// decides sits at the 31st, 32nd and 33rd byte, and the padding after the
+// value holds bytes that would decide otherwise if they were read.
+TEST(DocumentValues, FormsAtTheEdgeOfTheShortValueBlock)
+{
+    struct Row {
+        const char* name;
+        std::string value;
+        std::string field;
+    };
+    const std::string digits30(30, '4');
+    const std::string digits31(31, '4');
+    const std::string digits32(32, '4');
+    const Row rows[] = {
+        {"digits_to_the_32nd_byte", digits32, digits32},
+        {"digits_to_the_33rd_byte", digits32 + "4", digits32 + "4"},
+        {"letter_at_the_31st_byte", digits30 + "x", quoted_field(digits30 + "x")},
+        {"letter_at_the_32nd_byte", digits31 + "x", quoted_field(digits31 + "x")},
+        {"letter_at_the_33rd_byte", digits32 + "x", quoted_field(digits32 + "x")},
+        {"fraction_to_the_32nd_byte", "-" + digits30 + ".", "-" + digits30 + "."},
+        {"exponent_to_the_32nd_byte", std::string(28, '4') + "e-12", std::string(28, '4') + "e-12"},
+        {"empty_exponent_at_the_32nd_byte", digits31 + "E", digits31 + "E"},
+        {"exponent_left_over_at_the_32nd_byte", std::string(26, '4') + "e+5000",
+         quoted_field(std::string(26, '4') + "e+5000")},
+        {"quote_at_the_32nd_byte", digits31 + "\"", quoted_field(digits31 + "\"")},
+        {"quote_at_the_33rd_byte", digits32 + "\"", quoted_field(digits32 + "\"")},
+        {"nul_at_the_32nd_byte", digits31 + std::string(1, '\0'), quoted_field(digits31 + std::string(1, '\0'))},
+        {"nul_at_the_33rd_byte", digits32 + std::string(1, '\0'), quoted_field(digits32 + std::string(1, '\0'))},
+        {"quotes_first_last_and_at_the_32nd_and_33rd_bytes", "\"" + std::string(30, 'q') + "\"\"" + "qq\"",
+         quoted_field("\"" + std::string(30, 'q') + "\"\"" + "qq\"")},
+        {"lone_quote", "\"", "\"\"\"\""},
+        {"single_digit", "7", "7"},
+        {"lone_sign", "-", "\"-\""},
+        {"date", "2008/04/10 22:15:17", "\"2008/04/10 22:15:17\""},
+        {"second_point_left_to_the_full_test", "1.2.3", "\"1.2.3\""},
+    };
+    for (const Row& row : rows)
+        for (const char padding : {'\0', '"', 'x', '5'})
+            EXPECT_EQ(record_of(".", row.value, padding), row.field + "\r\n")
+                << row.name << ", padding byte " << static_cast<int>(padding);
+}
+
+// Short values find the arena's block full at every byte near its end and
+// go on in a new one.
+TEST(DocumentValues, ShortValuesAfterTheArenaBlockFills)
+{
+    for (std::size_t size = ValueArena::first_block_size - 80; size < ValueArena::first_block_size; ++size) {
+        MemorySink sink;
+        CsvWriter csv(sink);
+        DocumentValues values(3, ".");
+        const std::string filler = std::string(size, 'f') + std::string(line_padding, '\0');
+        const std::string number = "-12.5" + std::string(line_padding, '\0');
+        const std::string word = "abc" + std::string(line_padding, '\0');
+        values.store(0, std::string_view(filler.data(), size));
+        values.store(1, std::string_view(number.data(), 5));
+        values.store(2, std::string_view(word.data(), 3));
+        values.write_record(csv);
+        csv.flush();
+        ASSERT_EQ(sink.bytes, quoted_field(std::string(size, 'f')) + ",-12.5,\"abc\"\r\n") << "filler of " << size;
+    }
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include <cfloat>
 #include <clocale>
 #include <cstdio>
+#include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -170,6 +171,90 @@ INSTANTIATE_TEST_SUITE_P(Separator, IsNumeric, testing::Values(
     NumericCase{"no_separator_rejects_point", "3.5", "", false},
     NumericCase{"no_separator_empty_text", "", "", false}),
     row_name);
+
+// The plain shapes decide the test at once for short texts.
+std::uint32_t non_digits_of(std::string_view text)
+{
+    std::uint32_t mask = 0;
+    for (std::size_t i = 0; i < text.size(); ++i)
+        mask |= static_cast<std::uint32_t>(text[i] < '0' || text[i] > '9') << i;
+    return mask;
+}
+
+tomrel32::NumberShape shape_of(std::string_view text, std::string_view separator)
+{
+    return tomrel32::plain_number_shape(text, non_digits_of(text), separator);
+}
+
+// Texts built from the grammar's parts and from bytes that break it, alone
+// and behind digits that bring their last byte to the 31st and the 32nd:
+// wherever the shape decides, it decides as the full test does.
+TEST(PlainNumberShape, NeverDisagreesWithTheFullTest)
+{
+    const std::vector<std::string> signs = {"", "+", "-", " ", "x", "--"};
+    const std::vector<std::string> mantissas = {"", "0", "9", "12", ".", "1.", ".5", "3.25", "1.2.3", "1,5", ",",
+                                                "x", "1x", "1 ", "1\0"s, "\xD9\xAB", "3\xD9\xAB" "5", "3\xD9"};
+    const std::vector<std::string> exponents = {"", "e", "E", "e+", "e-", "e5", "E-7", "e999", "e-999", "e1000",
+                                                "e4999", "e5000", "e-5000", "e0500", "e+-5", "ee", "e.", "e 1"};
+    const std::vector<std::string> tails = {"", " ", "x", "\0"s, "5", ".", ",", "e"};
+    const std::vector<std::string> separators = {".", ",", "", "\xD9\xAB", " ", "\0"s, "e", "-", "5"};
+    for (const std::string& sign : signs)
+        for (const std::string& mantissa : mantissas)
+            for (const std::string& exponent : exponents)
+                for (const std::string& tail : tails) {
+                    const std::string text = sign + mantissa + exponent + tail;
+                    if (text.empty() || text.size() > 31)
+                        continue;
+                    for (const std::string& padded : {text, std::string(31 - text.size(), '7') + text,
+                                                      std::string(32 - text.size(), '7') + text}) {
+                        for (const std::string& separator : separators) {
+                            const tomrel32::NumberShape shape = shape_of(padded, separator);
+                            if (shape == tomrel32::NumberShape::undecided)
+                                continue;
+                            ASSERT_EQ(shape == tomrel32::NumberShape::number, tomrel32::is_numeric(padded, separator))
+                                << "text \"" << padded << "\" (" << padded.size() << " bytes), separator \""
+                                << separator << "\"";
+                        }
+                    }
+                }
+}
+
+struct ShapeCase {
+    const char* name;
+    std::string text;
+    tomrel32::NumberShape shape;
+};
+
+void PrintTo(const ShapeCase& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+std::string shape_row_name(const testing::TestParamInfo<ShapeCase>& info)
+{
+    return info.param.name;
+}
+
+class PlainShapes : public testing::TestWithParam<ShapeCase> {};
+
+// The forms values mostly have are decided without the full test.
+TEST_P(PlainShapes, AreDecidedAtOnce)
+{
+    EXPECT_EQ(shape_of(GetParam().text, "."), GetParam().shape);
+}
+
+using tomrel32::NumberShape;
+INSTANTIATE_TEST_SUITE_P(Values, PlainShapes, testing::Values(
+    ShapeCase{"integer", "8901947", NumberShape::number},
+    ShapeCase{"negative_fraction", "-666385.23", NumberShape::number},
+    ShapeCase{"exponent", "8.353e+14", NumberShape::number},
+    ShapeCase{"exponent_of_three_digits", "6e-999", NumberShape::number},
+    ShapeCase{"digits_to_the_32nd_byte", std::string(32, '9'), NumberShape::number},
+    ShapeCase{"date", "2008/04/10 22:15:17", NumberShape::not_number},
+    ShapeCase{"clock_time", "20:33:58", NumberShape::not_number},
+    ShapeCase{"thousands_comma", "1,200", NumberShape::not_number},
+    ShapeCase{"exponent_of_four_digits", "1e5000", NumberShape::undecided}),
+    shape_row_name);
 
 // The decimal digits of the largest extended value, printed exactly by the C
 // library; empty where long double is not the 80-bit extended format.

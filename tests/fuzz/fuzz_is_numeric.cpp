@@ -1,5 +1,6 @@
 // libFuzzer target for the numeric value test: never crashes, and agrees with
-// a reference written from the grammar that uses strtold for the magnitude.
+// a reference written from the grammar that uses strtold for the magnitude;
+// the plain shapes of short texts agree with the test wherever they decide.
 //
 // Input: first byte picks the decimal separator, the rest is the text.
 
@@ -94,6 +95,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         break;
     case Verdict::either:
         break;
+    }
+    // Where the shape of a short text decides at once, it decides the same.
+    if (!text.empty() && text.size() <= 32) {
+        std::uint32_t non_digits = 0;
+        for (std::size_t i = 0; i < text.size(); ++i)
+            non_digits |= static_cast<std::uint32_t>(!is_digit(text[i])) << i;
+        const tomrel32::NumberShape shape = tomrel32::plain_number_shape(text, non_digits, separator);
+        if (shape != tomrel32::NumberShape::undecided && (shape == tomrel32::NumberShape::number) != numeric)
+            std::abort();
     }
     // A NUL byte ends the text for this test: what follows it never matters.
     const std::size_t nul = text.find('\0');
