@@ -208,15 +208,14 @@ void write_header(const ItemTable& items, ByteSink& output, std::size_t buffer_s
 // the table holds every name of the input, as after a whole first pass.
 struct NoNameWatch {
     static constexpr bool watching = false;
-    bool knows(std::string_view /*name*/) const { return true; }
     void note_unknown() const {}
     bool saw_unknown() const { return false; }
 };
 
 // When the table holds the names of the input's first chunk only, every name
 // a line gives, as a first pass would take it, is looked up: one the table
-// does not hold means the table was not the input's (chunk_edges.h). It is
-// told of the names of the lines the reader gathers only in part too.
+// does not hold means the table was not the input's. The reader tells it the
+// names of the lines it gathers only in part (spanning_line.h).
 class NameWatch final : public ValueNames {
 public:
     static constexpr bool watching = true;

@@ -50,7 +50,9 @@ struct ConversionResult {
 // Learns the item names, writes the header and one record per separator
 // line, asking ui at the item limit, and returns how the run ended (never
 // file_error: the streams' file errors leave as FileError). Every byte has
-// been handed to the output when it returns.
+// been handed to the output when it returns. On an output that can start
+// over, the input is read once where its first chunk names every item
+// (conversion.cpp); the bytes written are the same either way.
 ConversionResult convert_view_text(RandomAccessSource& input, ByteSink& output, ConvUi& ui,
                                    ConversionBuffers buffers = {}, ConversionOptions options = {});
 
