@@ -247,6 +247,22 @@ def run_binary(folder, args, settings, **streams):
         os.close(stdin_write)
 
 
+def read_fifo_until_exit(fd, process):
+    """The bytes of a FIFO's reading end, read until the process writing it
+    has ended and nothing is left; closes fd. Until the process opens the
+    FIFO, a read finds no writer and gives nothing."""
+    data = b""
+    with os.fdopen(fd, "rb", buffering=0) as fifo:
+        while True:
+            chunk = fifo.read(65536)
+            if chunk:
+                data += chunk
+            elif process.poll() is not None:
+                return data
+            else:
+                time.sleep(0.01)
+
+
 def read(path):
     with open(path, "rb") as f:
         return f.read()
@@ -404,6 +420,10 @@ class TomRel32Convert(unittest.TestCase):
             make_files(folder, {"view.txt": view})
             fifo = os.path.join(folder, "out.csv")
             os.mkfifo(fifo)
+            # The converter refuses a FIFO that nobody reads yet rather than
+            # wait for a reader, so the reading end is open before it starts.
+            csv_fd = os.open(fifo, os.O_RDONLY | os.O_NONBLOCK)
+            os.set_blocking(csv_fd, True)
             if terminal:
                 reader, writer = pty.openpty()
             else:
@@ -412,9 +432,8 @@ class TomRel32Convert(unittest.TestCase):
                                        env=environment({"LC_ALL": "C.UTF-8"}), stdin=subprocess.DEVNULL,
                                        stdout=subprocess.DEVNULL, stderr=writer)
             os.close(writer)
-            with open(fifo, "rb") as csv_file:
-                time.sleep(2.5)  # the run waits on a full FIFO meanwhile
-                csv = csv_file.read()
+            time.sleep(2.5)  # the run waits on a full FIFO meanwhile
+            csv = read_fifo_until_exit(csv_fd, process)
             messages = b""
             while True:
                 try:
