@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "memory_limits.h"
+#include "processors.h"
 
 namespace tomrel32 {
 
@@ -89,7 +90,7 @@ unsigned ChunkRunner::worker_count(const ChunkPlan& plan)
 {
     if (plan.workers > 0)
         return plan.workers;
-    return std::clamp(std::thread::hardware_concurrency(), 1u, max_workers);
+    return std::clamp(usable_processors(), 1u, max_workers);
 }
 
 ChunkRunner::ChunkRunner(RandomAccessSource& input, ChunkPlan plan, ChunkWork& work, std::size_t read_buffer_size)

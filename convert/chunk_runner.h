@@ -36,7 +36,7 @@ namespace tomrel32 {
 struct ChunkPlan {
     static constexpr std::size_t default_chunk_size = memory_limits::chunk_size;
     std::size_t chunk_size = default_chunk_size;
-    unsigned workers = 0; // 0: one per processor, at most memory_limits::max_workers
+    unsigned workers = 0; // 0: one per processor the process may run on, at most memory_limits::max_workers
 };
 
 // How a chunk's lines ended.

@@ -20,8 +20,9 @@
 //
 // Each pass splits the input into chunks of whole documents (4 MiB or a
 // little more) and converts them side by side, one worker thread per
-// processor (chunk_runner.h). The run's thread only hands on what the
-// chunks give, in input order: pass 1's names, pass 2's output bytes.
+// processor the process may run on (chunk_runner.h). The run's thread only
+// hands on what the chunks give, in input order: pass 1's names, pass 2's
+// output bytes.
 //
 // A worker's reader (line_reader.h) takes its chunk a buffer fill at a
 // time (memory_limits.h) and indexes its CR bytes in one pass, sixty-four

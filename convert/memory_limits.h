@@ -6,7 +6,7 @@
 // worker's document being read: its values, a large one in room of its own,
 // lent to the run's thread when it is written) and, beyond that, at most:
 //
-//     each worker, one per processor up to max_workers:
+//     each worker, one per usable processor up to max_workers:
 //       read_buffer              the fill its line reader reads into
 //     + line_end_index           the fill's CR positions, four bytes each
 //     + gathering_room           a line that spans fills: the bytes not yet

@@ -17,6 +17,10 @@
 #include <utility>
 #include <vector>
 
+#ifdef __linux__
+#include <sched.h>
+#endif
+
 #include "conversion.h"
 #include "csv_fields.h"
 #include "memory_stream.h"
@@ -848,6 +852,30 @@ TEST(LargeValue, IsLentToTheOutputAndWrittenInItsPlace)
         EXPECT_EQ(ui.events, completed(53));
     }
 }
+
+#ifdef __linux__
+// --- A run confined to some processors starts a worker for each of them, not
+// one for each of the machine's: more would only take turns.
+TEST(Workers, OnePerProcessorTheProcessMayRunOn)
+{
+    cpu_set_t allowed;
+    ASSERT_EQ(::sched_getaffinity(0, sizeof allowed, &allowed), 0);
+    std::vector<int> processors;
+    for (int cpu = 0; cpu < CPU_SETSIZE && processors.size() < 2; ++cpu)
+        if (CPU_ISSET(cpu, &allowed))
+            processors.push_back(cpu);
+    for (std::size_t count = 1; count <= processors.size(); ++count) {
+        cpu_set_t confined;
+        CPU_ZERO(&confined);
+        for (std::size_t i = 0; i < count; ++i)
+            CPU_SET(processors[i], &confined);
+        ASSERT_EQ(::sched_setaffinity(0, sizeof confined, &confined), 0);
+        EXPECT_EQ(ChunkRunner::worker_count({}), count);
+        EXPECT_EQ(ChunkRunner::worker_count({ChunkPlan::default_chunk_size, 3}), 3u) << "a plan's own count stands";
+    }
+    ASSERT_EQ(::sched_setaffinity(0, sizeof allowed, &allowed), 0);
+}
+#endif
 
 } // namespace
 } // namespace tomrel32
