@@ -123,7 +123,11 @@ OutputFile::OutputFile(const std::string& path, const InputFile& input, OutputMo
     if (S_ISREG(info.st_mode)) {
         if (!lock_whole_file(fd, F_WRLCK))
             close_and_raise(fd, sharing_violation, path);
-        if (::ftruncate(fd, 0) != 0)
+        // An empty file, one just created among them, is not truncated:
+        // ext4 takes a truncation to nothing for a file being replaced and
+        // pushes all of its new data towards the disk when it is closed,
+        // which the converter would wait for.
+        if (info.st_size > 0 && ::ftruncate(fd, 0) != 0)
             close_and_raise(fd, file_error_number(errno, IoDirection::write), path);
         regular_ = true;
     }
