@@ -47,19 +47,6 @@ inline std::string_view after(std::string_view line, std::size_t colon)
     return {line.data() + colon + 1, line.size() - colon - 1};
 }
 
-// The padded text without the bytes 0x00 to 0x20 at either end (control
-// bytes and the ASCII space; a full-width space stays).
-inline std::string_view trim(std::string_view text)
-{
-    std::size_t begin = detail::leading_trimmed(text);
-    std::size_t end = text.size();
-    while (begin < end && detail::trimmed(text[begin]))
-        ++begin;
-    while (end > begin && detail::trimmed(text[end - 1]))
-        --end;
-    return std::string_view(text.data() + begin, end - begin);
-}
-
 // How many bytes Trim removes from the front of the padded text: all of them
 // when it holds no other byte.
 inline std::size_t leading_trimmed_size(std::string_view text)
@@ -69,6 +56,21 @@ inline std::size_t leading_trimmed_size(std::string_view text)
             return std::min(i + static_cast<std::size_t>(std::countr_zero(kept)), text.size());
     }
     return text.size();
+}
+
+// The padded text without the bytes 0x00 to 0x20 at either end (control
+// bytes and the ASCII space; a full-width space stays).
+inline std::string_view trim(std::string_view text)
+{
+    std::size_t begin = detail::leading_trimmed(text);
+    // Sixteen trimmed bytes at the front are rare: the rest of them are
+    // looked for a block at a time only then.
+    if (begin == blocks::width) [[unlikely]]
+        begin = leading_trimmed_size(text);
+    std::size_t end = text.size();
+    while (end > begin && detail::trimmed(text[end - 1]))
+        --end;
+    return std::string_view(text.data() + begin, end - begin);
 }
 
 // One past the text's last byte that Trim keeps; 0 when it holds none.

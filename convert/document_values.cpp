@@ -21,11 +21,15 @@ namespace {
 // test skips only spaces, which a trimmed value does not begin with, so a
 // number begins with a digit, a sign or the decimal separator. Most text
 // values are told apart here without the full test.
-bool may_be_numeric(std::string_view value, std::string_view decimal_separator)
+bool may_begin_number(char first, std::string_view decimal_separator)
 {
-    const char first = value.front();
     return static_cast<unsigned char>(first - '0') < 10 || first == '-' || first == '+' ||
            (!decimal_separator.empty() && first == decimal_separator.front());
+}
+
+bool may_be_numeric(std::string_view value, std::string_view decimal_separator)
+{
+    return may_begin_number(value.front(), decimal_separator);
 }
 
 // Whether a number is written bare: where the decimal separator holds the
@@ -61,46 +65,8 @@ DocumentValues::DocumentValues(std::size_t item_count, std::string_view decimal_
       fields_(item_count),
       own_rooms_(item_count)
 {
-}
-
-// A short value in a slot the document has not filled yet, the usual case,
-// is looked at in one block: its '"' and NUL bytes and, when it may be a
-// number, its digits, which for most numbers decide the numeric test at
-// once. Bare or quoted, it is copied the same way, with the quotes written
-// where the copy would start and end either way. Every other value takes
-// the general path, called last so this one keeps no state of its own.
-void DocumentValues::store(std::size_t slot, std::string_view value, LineReader* lines)
-{
-    if (value.size() > short_value_size || fields_[slot].size != 0) [[unlikely]]
-        return store_any(slot, value, lines);
-    const char* const bytes = value.data();
-    // The block's bits that stand for the value's 1 to 32 bytes.
-    const std::uint32_t in_value = ~std::uint32_t{0} >> (short_value_size - value.size());
-    if ((blocks::match32(bytes, csv::quote, '\0', short_value_size) & in_value) != 0)
-        return store_any(slot, value, lines);
-    bool bare = false;
-    if (may_be_numeric(value, decimal_separator_)) {
-        const std::uint32_t non_digits = ~blocks::digits32(bytes, short_value_size) & in_value;
-        switch (plain_number_shape(value, non_digits, decimal_separator_)) {
-        case NumberShape::number:
-            if (comma_in_numbers_)
-                return store_any(slot, value, lines);
-            bare = true;
-            break;
-        case NumberShape::not_number: break;
-        case NumberShape::undecided: return store_any(slot, value, lines);
-        }
-    }
-    char* const start = arena_.room_at_hand(value.size() + 2);
-    if (start == nullptr)
-        return store_any(slot, value, lines);
-    const std::size_t quote = bare ? 0 : 1;
-    *start = csv::quote;
-    char* end = copy_padded(start + quote, bytes, value.size());
-    *end = csv::quote;
-    end += quote;
-    arena_.commit(end);
-    fields_[slot] = {start, static_cast<std::size_t>(end - start)};
+    for (std::size_t byte = 0; byte < number_starts_.size(); ++byte)
+        number_starts_[byte] = may_begin_number(static_cast<char>(byte), decimal_separator);
 }
 
 void DocumentValues::store_any(std::size_t slot, std::string_view value, LineReader* lines)

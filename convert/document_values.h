@@ -2,7 +2,9 @@
 // One document's values, gathered as they come and written as one CSV
 // record in table order.
 
+#include <array>
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -12,6 +14,7 @@
 #include "csv_writer.h"
 #include "line_reader.h"
 #include "memory_limits.h"
+#include "uk_fun01.h"
 #include "value_arena.h"
 
 namespace tomrel32 {
@@ -75,6 +78,9 @@ private:
 
     std::string_view decimal_separator_;
     bool comma_in_numbers_;
+    // By first byte: whether a value beginning with it may be a number, a
+    // lookup in place of the comparisons for every short value.
+    std::array<bool, 256> number_starts_;
     std::vector<Field> fields_;
     // The small fields' written forms, in the order they came.
     ValueArena arena_;
@@ -83,5 +89,45 @@ private:
     std::vector<ByteBuffer> own_rooms_;
     std::size_t own_live_ = 0; // bytes of the large fields
 };
+
+// A short value in a slot the document has not filled yet, the usual case,
+// is looked at in one block: its '"' and NUL bytes and, when it may be a
+// number, its digits, which for most numbers decide the numeric test at
+// once. Bare or quoted, it is copied the same way, with the quotes written
+// where the copy would start and end either way. Every other value takes
+// the general path, called last so this one keeps no state of its own.
+inline void DocumentValues::store(std::size_t slot, std::string_view value, LineReader* lines)
+{
+    if (value.size() > short_value_size || fields_[slot].size != 0) [[unlikely]]
+        return store_any(slot, value, lines);
+    const char* const bytes = value.data();
+    // The block's bits that stand for the value's 1 to 32 bytes.
+    const std::uint32_t in_value = ~std::uint32_t{0} >> (short_value_size - value.size());
+    if ((blocks::match32(bytes, csv::quote, '\0', short_value_size) & in_value) != 0)
+        return store_any(slot, value, lines);
+    bool bare = false;
+    if (number_starts_[static_cast<unsigned char>(bytes[0])]) {
+        const std::uint32_t non_digits = ~blocks::digits32(bytes, short_value_size) & in_value;
+        switch (plain_number_shape(value, non_digits, decimal_separator_)) {
+        case NumberShape::number:
+            if (comma_in_numbers_)
+                return store_any(slot, value, lines);
+            bare = true;
+            break;
+        case NumberShape::not_number: break;
+        case NumberShape::undecided: return store_any(slot, value, lines);
+        }
+    }
+    char* const start = arena_.room_at_hand(value.size() + 2);
+    if (start == nullptr)
+        return store_any(slot, value, lines);
+    const std::size_t quote = bare ? 0 : 1;
+    *start = csv::quote;
+    char* end = copy_padded(start + quote, bytes, value.size());
+    *end = csv::quote;
+    end += quote;
+    arena_.commit(end);
+    fields_[slot] = {start, static_cast<std::size_t>(end - start)};
+}
 
 } // namespace tomrel32
