@@ -423,8 +423,12 @@ struct Pass2Result {
 Pass2Result write_all_records(RandomAccessSource& input, const ItemTable& items, TableScope scope, ByteSink& output,
                               ConvUi& ui, const ConversionBuffers& buffers, ConversionOptions options)
 {
-    RecordWriting writing(items, scope, ChunkRunner::worker_count(buffers.chunks), buffers.write, options);
-    ChunkRunner runner(input, buffers.chunks, writing, buffers.read);
+    // Counted once for both: the processors the process may run on can
+    // change while it runs, and each worker needs its writer.
+    ChunkPlan plan = buffers.chunks;
+    plan.workers = ChunkRunner::worker_count(plan);
+    RecordWriting writing(items, scope, plan.workers, buffers.write, options);
+    ChunkRunner runner(input, plan, writing, buffers.read);
     Pass2Result result;
     runner.run(output, ui, [&](const ChunkReport& report) {
         result.complete = report.end != ChunkEnd::stopped;
