@@ -53,6 +53,17 @@ cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DTOMREL32_BUILD_GUI=OFF -DTOMREL32_FUZZ=ON -DTOMREL32_WERROR=ON >/dev/null
 cmake --build "$build" -j "$(nproc)" --target "${targets[@]}"
 
+# A bounded run's threads take turns on one processor. On a machine of many
+# processors, a virtual one above all, handing a tiny chunk to a thread on
+# another processor costs more than converting it (three times the time of
+# the whole run, seen on 15), and these runs are there for their inputs;
+# ThreadSanitizer's stage runs the threads side by side.
+pinned=()
+if [[ -n "$runs" ]] && command -v taskset > /dev/null; then
+  first_cpu=$(sed -n 's/^Cpus_allowed_list:[[:space:]]*\([0-9]*\).*/\1/p' /proc/self/status)
+  [[ -z $first_cpu ]] || pinned=(taskset -c "$first_cpu")
+fi
+
 status=0
 for target in "${targets[@]}"; do
   seeds="$here/corpus/${target#fuzz_}"
@@ -72,7 +83,7 @@ for target in "${targets[@]}"; do
   mkdir -p "$corpus" "$artifacts"
   cp -n "$seeds"/* "$corpus"/ 2>/dev/null || true
   # The 257-name seeds need a few kilobytes; longer inputs only run slower.
-  "$build/tests/fuzz/$target" "$corpus" "${bounds[@]}" -max_len=8192 \
+  "${pinned[@]}" "$build/tests/fuzz/$target" "$corpus" "${bounds[@]}" -max_len=8192 \
     -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$artifacts" \
     || status=$?
 done
