@@ -48,25 +48,13 @@ TEST(LineEndIndex, FindsEveryCrAtEachBlockEdgeAndNoneAfterTheEnd)
     EXPECT_EQ(indexed("\x0c\x0e\x8d\x0d\x4d\x0f", 6), std::vector<std::uint32_t>{3});
 }
 
-bool processor_has(std::string_view set)
-{
-#if (defined(__x86_64__) || defined(__i386__)) && defined(__GNUC__)
-    if (set == "avx512bw")
-        return __builtin_cpu_supports("avx512bw");
-    if (set == "avx2")
-        return __builtin_cpu_supports("avx2");
-#endif
-    return set == "sse2" || set == "portable";
-}
-
-// The runs that name a set test that set, not another.
+// The runs that name a set test that set, not another (a set this
+// processor lacks skips the whole run: named_instruction_set.h).
 TEST(LineEndIndex, UsesTheInstructionSetTheEnvironmentNames)
 {
     const char* const named = std::getenv("TOMREL32_INSTRUCTION_SET");
     if (named == nullptr)
         GTEST_SKIP() << "no instruction set named";
-    if (!processor_has(named))
-        GTEST_SKIP() << "this processor lacks " << named;
     EXPECT_EQ(line_end_instruction_set(), named);
 }
 

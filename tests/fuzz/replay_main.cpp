@@ -15,6 +15,8 @@
 #include <system_error>
 #include <vector>
 
+#include "named_instruction_set.h"
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size);
 
 namespace {
@@ -60,6 +62,12 @@ int main(int argc, char** argv)
         std::cerr << "usage: " << program << " FILE_OR_FOLDER...\n"
                   << "Try giving a seed corpus folder, e.g. tests/fuzz/corpus/conversion.\n";
         return 2;
+    }
+    // A replay naming an instruction set this processor lacks would only
+    // replay on another one.
+    if (const auto missing = tomrel32::testing::named_set_missing()) {
+        std::cout << tomrel32::testing::missing_set_notice << *missing << '\n';
+        return 0;
     }
     std::vector<fs::path> inputs;
     try {

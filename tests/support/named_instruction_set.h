@@ -1,0 +1,40 @@
+#pragma once
+// The runs of a unit that name an instruction set for the line-end index
+// (TOMREL32_INSTRUCTION_SET) test that set's copy. On a processor without
+// it the converter takes the widest it has, so such a run would test that
+// one again and pass: it says so instead, and ctest counts it as skipped.
+
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace tomrel32::testing {
+
+// What a run that names a missing set prints before the set's name; ctest
+// takes it for a skip.
+inline constexpr std::string_view missing_set_notice = "this processor lacks ";
+
+// Whether this processor runs the named set's copy, asked of the processor
+// itself, not of the code under test.
+inline bool processor_has(std::string_view set)
+{
+#if (defined(__x86_64__) || defined(__i386__)) && defined(__GNUC__)
+    if (set == "avx512bw")
+        return __builtin_cpu_supports("avx512bw");
+    if (set == "avx2")
+        return __builtin_cpu_supports("avx2");
+#endif
+    return set == "sse2" || set == "portable";
+}
+
+// The set the environment names when this processor lacks it.
+inline std::optional<std::string> named_set_missing()
+{
+    const char* const named = std::getenv("TOMREL32_INSTRUCTION_SET");
+    if (named == nullptr || processor_has(named))
+        return std::nullopt;
+    return std::string(named);
+}
+
+} // namespace tomrel32::testing
