@@ -62,11 +62,22 @@ inline std::size_t leading_trimmed_size(std::string_view text)
 // bytes and the ASCII space; a full-width space stays).
 inline std::string_view trim(std::string_view text)
 {
-    std::size_t begin = detail::leading_trimmed(text);
-    // Sixteen trimmed bytes at the front are rare: the rest of them are
-    // looked for a block at a time only then.
-    if (begin == blocks::width) [[unlikely]]
-        begin = leading_trimmed_size(text);
+    std::size_t begin;
+    // Nearly every name begins with a byte kept, and nearly every value after
+    // ": " with one space and then a byte kept. Telling those from the rest
+    // by a byte or two leaves the front to a predicted branch, not to the
+    // block search that the value's later work would wait for.
+    if (!detail::trimmed(text[0])) [[likely]] {
+        begin = 0;
+    } else if (!detail::trimmed(text[1])) [[likely]] {
+        begin = std::min(std::size_t{1}, text.size());
+    } else {
+        begin = detail::leading_trimmed(text);
+        // Sixteen trimmed bytes at the front are rare: the rest of them are
+        // looked for a block at a time only then.
+        if (begin == blocks::width) [[unlikely]]
+            begin = leading_trimmed_size(text);
+    }
     std::size_t end = text.size();
     while (end > begin && detail::trimmed(text[end - 1]))
         --end;

@@ -67,6 +67,9 @@ const Case cases[] = {
     {"empty_name", ":v\r\n\f\r\n", "\"\"\r\n\"v\"\r\n", completed(1)},
     {"trimmed_name_later_value_wins", " A :1\r\nA:2\r\n\f\r\n", "\"A\"\r\n2\r\n", completed(1)},
     {"empty_value_does_not_clear", "A: 1\r\nA:\r\n\f\r\n", "\"A\"\r\n1\r\n", completed(1)},
+    // The empty value's first byte after it is the lone CR, its second the
+    // next line's.
+    {"empty_value_before_lone_cr", "A: 1\r\nA:\rB: 2\r\n\f\r\n", "\"A\",\"B\"\r\n1,2\r\n", completed(1)},
     {"names_are_case_sensitive", "a: 1\r\nA: 2\r\n\f\r\n", "\"a\",\"A\"\r\n1,2\r\n", completed(1)},
     {"later_colons_belong_to_value", "Time: 10:30\r\n\f\r\n", "\"Time\"\r\n\"10:30\"\r\n", completed(1)},
     {"quotes_doubled", "Q: say \"hi\" \"\"\r\n\f\r\n", "\"Q\"\r\n\"say \"\"hi\"\" \"\"\"\"\"\r\n",
@@ -188,6 +191,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, Conversion, ::testing::ValuesIn(cases),
 // matters just before, at and just after such a boundary.
 
 constexpr std::size_t boundary_positions[] = {15, 16, 17, 31, 32, 33, 63, 64, 65};
+// Trim tells no, one and more trimmed bytes at the front apart by the first
+// two bytes before it searches a block.
+constexpr std::size_t front_trim_positions[] = {0, 1, 2};
 
 // count bytes that Trim removes, of several kinds (none ends a line or the
 // input, none stops the colon search).
@@ -312,6 +318,8 @@ std::vector<Case> boundary_cases()
         add_long_name_rows(rows, p);
         add_line_end_rows(rows, p);
     }
+    for (const std::size_t p : front_trim_positions)
+        add_trim_rows(rows, p);
     rows.push_back(values_past_first_block());
     return rows;
 }
