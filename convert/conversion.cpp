@@ -71,7 +71,7 @@ bool learn_names(LineReader& lines, ItemTable& items, bool field_names_only)
     std::string_view line;
     while (lines.next(line)) {
         // A known name begins no separator line: stored names are trimmed.
-        if (items.match_line_start(line) != ItemTable::not_found)
+        if (items.match_line_start(line).slot != ItemTable::not_found)
             continue;
         const std::size_t colon = find_item_colon(line);
         if (colon != std::string_view::npos) {
@@ -249,8 +249,9 @@ template <class Watch>
 bool read_item_value(std::string_view line, const ItemTable& items, const Watch& watch, std::size_t& slot,
                      std::string_view& value)
 {
-    slot = items.match_line_start(line);
-    const std::size_t colon = slot != ItemTable::not_found ? items.name(slot).size() : find_item_colon(line);
+    const ItemTable::LineItem known = items.match_line_start(line);
+    slot = known.slot;
+    const std::size_t colon = slot != ItemTable::not_found ? known.colon : find_item_colon(line);
     if (colon == std::string_view::npos)
         return false;
     value = trim(after(line, colon));

@@ -8,7 +8,6 @@ namespace tomrel32 {
 ItemTable::ItemTable()
 {
     names_.reserve(capacity);
-    lead_index_.fill({empty, empty});
     index_.fill(empty);
 }
 
@@ -51,19 +50,20 @@ void ItemTable::add(std::string_view name)
     index_[i] = slot;
 
     // The name and its ':', as a line that gives the item begins.
-    LineStart& start = line_starts_[slot];
+    LineStart start;
     const std::size_t compared = std::min(name.size() + 1, pattern_size);
     std::memcpy(start.bytes.data(), name.data(), std::min(name.size(), pattern_size));
     if (name.size() < pattern_size)
         start.bytes[name.size()] = ':';
     start.compared = (std::uint32_t{1} << compared) - 1;
     start.name_size = static_cast<std::uint32_t>(name.size());
+    start.slot = slot;
 
     std::array<char, pattern_size> lead{};
     std::memcpy(lead.data(), start.bytes.data(), compared);
-    for (std::uint16_t& entry : lead_index_[lead_bucket(lead_key(lead.data()))]) {
-        if (entry == empty) {
-            entry = slot;
+    for (LineStart& entry : lead_index_[lead_bucket(lead_key(lead.data()))]) {
+        if (entry.slot == empty) {
+            entry = start;
             break;
         }
     }

@@ -25,12 +25,18 @@ public:
 
     // The slot of name, or not_found. name is a padded view (byte_text.h).
     std::size_t find(std::string_view name) const;
-    // The slot of the name that line begins with, byte for byte, directly
-    // followed by ':'; otherwise not_found. Such a line's name needs no colon
+    // A line's item found by its first bytes: the slot, and where the line's
+    // ':' is.
+    struct LineItem {
+        std::size_t slot;
+        std::size_t colon;
+    };
+    // The item whose name line begins with, byte for byte, directly followed
+    // by ':'; slot not_found otherwise. Such a line's name needs no colon
     // search and no trimming: stored names hold no ':', no NUL and nothing
     // Trim removes. Most item lines are written that way; the others are
     // left to find. line is padded (byte_text.h).
-    std::size_t match_line_start(std::string_view line) const;
+    LineItem match_line_start(std::string_view line) const;
     // Appends a name not yet in the table; requires size() < capacity.
     void add(std::string_view name);
 
@@ -42,22 +48,25 @@ private:
     static constexpr std::uint16_t empty = 0xffff;
     static constexpr std::size_t pattern_size = blocks::width;
 
-    // A name followed by ':' as it begins a line: its first bytes, and a bit
-    // for each of them that takes part in the comparison.
+    // A name followed by ':' as it begins a line: its first bytes, a bit for
+    // each of them that takes part in the comparison, and its slot.
     struct LineStart {
         std::array<char, pattern_size> bytes{};
         std::uint32_t compared = 0;
         std::uint32_t name_size = 0;
+        std::uint16_t slot = empty;
     };
 
     // Lines are told apart by the bytes of their name among their first
-    // four, so a line is looked up before its colon is searched for. Two
-    // slots per bucket; a third name in a bucket is left to find.
+    // four, so a line is looked up before its colon is searched for. A
+    // bucket holds the names' line starts themselves, not their slots, so a
+    // line waits for one load before its compare, not two. Two names per
+    // bucket; a third in a bucket is left to find.
     static constexpr unsigned lead_bits = 10;
-    using LeadBucket = std::array<std::uint16_t, 2>;
+    using LeadBucket = std::array<LineStart, 2>;
     static std::uint32_t lead_key(const char* padded);
     static std::size_t lead_bucket(std::uint32_t key);
-    bool starts_line(std::size_t slot, std::string_view line) const;
+    bool starts_line(const LineStart& start, std::string_view line) const;
 
     // Open addressing over twice the capacity, so a probe sequence always
     // meets an empty entry; gives the same slot a linear search would.
@@ -65,8 +74,7 @@ private:
     static std::size_t hash(std::string_view name);
 
     std::vector<std::string> names_;
-    std::array<LineStart, capacity> line_starts_{};
-    std::array<LeadBucket, std::size_t{1} << lead_bits> lead_index_;
+    std::array<LeadBucket, std::size_t{1} << lead_bits> lead_index_{};
     std::array<std::uint16_t, index_size> index_;
 };
 
@@ -98,28 +106,27 @@ inline std::size_t ItemTable::lead_bucket(std::uint32_t key)
     return static_cast<std::size_t>((key * golden_ratio_32) >> (32 - lead_bits));
 }
 
-inline bool ItemTable::starts_line(std::size_t slot, std::string_view line) const
+inline bool ItemTable::starts_line(const LineStart& start, std::string_view line) const
 {
-    const LineStart& start = line_starts_[slot];
     if (line.size() <= start.name_size)
         return false;
     if ((blocks::equal(line.data(), start.bytes.data()) & start.compared) != start.compared)
         return false;
     // A name too long for the pattern is compared whole.
     return start.name_size < pattern_size ||
-           (line[start.name_size] == ':' && std::memcmp(line.data(), names_[slot].data(), start.name_size) == 0);
+           (line[start.name_size] == ':' && std::memcmp(line.data(), names_[start.slot].data(), start.name_size) == 0);
 }
 
-inline std::size_t ItemTable::match_line_start(std::string_view line) const
+inline ItemTable::LineItem ItemTable::match_line_start(std::string_view line) const
 {
     const LeadBucket& bucket = lead_index_[lead_bucket(lead_key(line.data()))];
-    for (const std::uint16_t slot : bucket) {
-        if (slot == empty)
+    for (const LineStart& start : bucket) {
+        if (start.slot == empty)
             break;
-        if (starts_line(slot, line))
-            return slot;
+        if (starts_line(start, line))
+            return {start.slot, start.name_size};
     }
-    return not_found;
+    return {not_found, 0};
 }
 
 } // namespace tomrel32
