@@ -11,6 +11,7 @@
 #include "chunk_runner.h"
 #include "document_values.h"
 #include "file_error.h"
+#include "instruction_set.h"
 #include "item_table.h"
 #include "run_progress.h"
 #include "uk_fun01.h"
@@ -317,6 +318,33 @@ bool write_records(LineReader& lines, const ItemTable& items, DocumentValues& va
     return !watch.saw_unknown();
 }
 
+#if defined(TOMREL32_WIDE_BLOCKS)
+// Pass 2's line loop is most of a run's work. This copy of it, everything it
+// calls inlined, is compiled for AVX2 with the bit instructions (BMI, BMI2):
+// three-operand compares, and shifts and bit searches that leave the flags
+// alone, take a few per cent off every line.
+template <class Watch>
+[[gnu::target("avx2,bmi,bmi2,popcnt"), gnu::flatten]] bool
+write_records_avx2(LineReader& lines, const ItemTable& items, DocumentValues& values, CsvWriter& csv,
+                   std::int64_t& records, std::int64_t& dropped, const Watch& watch)
+{
+    return write_records(lines, items, values, csv, records, dropped, watch);
+}
+#endif
+
+// write_records in the copy for the run's instruction set.
+template <class Watch>
+bool write_records_in([[maybe_unused]] InstructionSet set, LineReader& lines, const ItemTable& items,
+                      DocumentValues& values, CsvWriter& csv, std::int64_t& records, std::int64_t& dropped,
+                      const Watch& watch)
+{
+#if defined(TOMREL32_WIDE_BLOCKS)
+    if (set >= InstructionSet::avx2)
+        return write_records_avx2(lines, items, values, csv, records, dropped, watch);
+#endif
+    return write_records(lines, items, values, csv, records, dropped, watch);
+}
+
 // Pass 2 keeps the values of the table's names: a value given for a name
 // beyond the limit streams past.
 class TableNames final : public ValueNames {
@@ -363,12 +391,13 @@ public:
             write_joined_records(lines, items_, *w.values, *w.csv, report.records);
         } else if (scope_ == TableScope::whole_input) {
             lines.set_gathering(Gathering::item_line_or_separator, &table_names_);
-            write_records(lines, items_, *w.values, *w.csv, report.records, report.dropped_lines, NoNameWatch{});
+            write_records_in(instruction_set_, lines, items_, *w.values, *w.csv, report.records, report.dropped_lines,
+                             NoNameWatch{});
         } else {
             lines.set_gathering(Gathering::item_line_or_separator, w.watch.get());
             w.watch->forget_unknown();
-            whole_chunk =
-                write_records(lines, items_, *w.values, *w.csv, report.records, report.dropped_lines, *w.watch);
+            whole_chunk = write_records_in(instruction_set_, lines, items_, *w.values, *w.csv, report.records,
+                                           report.dropped_lines, *w.watch);
         }
         w.csv->flush();
         return whole_chunk;
@@ -408,6 +437,7 @@ private:
     const TableNames table_names_;
     const TableScope scope_;
     const ConversionOptions options_;
+    const InstructionSet instruction_set_ = chosen_instruction_set();
     const std::string decimal_separator_;
     const std::size_t write_buffer_size_;
     std::vector<Worker> workers_;

@@ -1,18 +1,17 @@
 #include "line_end_index.h"
 
 #include <bit>
-#include <cstdlib>
 
 #include "byte_blocks.h"
+#include "instruction_set.h"
 #include "line_reader.h"
 
 // Processors differ in how wide a compare they have: SSE2 compares sixteen
 // bytes, AVX2 thirty-two, AVX-512BW sixty-four straight into a bit mask.
-// Each copy below is compiled for its own instruction set and the widest
-// one the processor has is taken; a build with TOMREL32_PORTABLE, or for
+// Each copy below is compiled for its own instruction set and the run's set
+// picks one (instruction_set.h); a build with TOMREL32_PORTABLE, or for
 // another processor, holds only the plain copy.
-#if defined(TOMREL32_SSE2) && (defined(__x86_64__) || defined(__i386__)) && defined(__GNUC__)
-#define TOMREL32_WIDE_BLOCKS 1
+#if defined(TOMREL32_WIDE_BLOCKS)
 #include <immintrin.h>
 #endif
 
@@ -102,51 +101,24 @@ std::uint32_t* index_by_16(const char* data, std::size_t size, std::uint32_t* ou
 
 using Indexer = std::uint32_t* (*)(const char*, std::size_t, std::uint32_t*);
 
-struct InstructionSet {
-    std::string_view name;
-    Indexer index;
-    bool present;
-};
-
-// The widest instruction set present, or the one the environment names
-// when it is present.
-InstructionSet choose_instruction_set()
+Indexer chosen_indexer()
 {
 #if defined(TOMREL32_WIDE_BLOCKS)
-    __builtin_cpu_init();
-    const InstructionSet sets[] = {
-        {"avx512bw", index_by_64, __builtin_cpu_supports("avx512bw") != 0},
-        {"avx2", index_by_32, __builtin_cpu_supports("avx2") != 0 && __builtin_cpu_supports("popcnt") != 0},
-        {"sse2", index_by_16, true},
-    };
-#else
-    const InstructionSet sets[] = {{"portable", index_by_16, true}};
+    const InstructionSet set = chosen_instruction_set();
+    if (set == InstructionSet::avx512bw)
+        return index_by_64;
+    if (set == InstructionSet::avx2)
+        return index_by_32;
 #endif
-    const char* const forced = std::getenv("TOMREL32_INSTRUCTION_SET");
-    for (const InstructionSet& set : sets) {
-        if (set.present && forced != nullptr && set.name == forced)
-            return set;
-    }
-    for (const InstructionSet& set : sets) {
-        if (set.present)
-            return set;
-    }
-    return sets[std::size(sets) - 1];
-}
-
-const InstructionSet& chosen_instruction_set()
-{
-    static const InstructionSet chosen = choose_instruction_set();
-    return chosen;
+    return index_by_16;
 }
 
 } // namespace
 
 std::uint32_t* index_line_ends(const char* data, std::size_t size, std::uint32_t* out)
 {
-    return chosen_instruction_set().index(data, size, out);
+    static const Indexer index = chosen_indexer();
+    return index(data, size, out);
 }
-
-std::string_view line_end_instruction_set() { return chosen_instruction_set().name; }
 
 } // namespace tomrel32

@@ -1,11 +1,10 @@
 #pragma once
 // The line-end index: the positions of a buffer's CR bytes, found sixty-four
 // bytes at a time, a bit per byte, with the widest compares the processor
-// has. The instruction set is chosen once, when the first index is made.
+// has: the run's instruction set (instruction_set.h).
 
 #include <cstddef>
 #include <cstdint>
-#include <string_view>
 
 namespace tomrel32 {
 
@@ -16,11 +15,5 @@ inline constexpr std::size_t line_end_block = 64;
 // and returns the end of what it wrote. data is followed by line_end_block
 // readable bytes; out has room for one position per byte and a block more.
 std::uint32_t* index_line_ends(const char* data, std::size_t size, std::uint32_t* out);
-
-// The instruction set index_line_ends uses: "avx512bw", "avx2", "sse2" or
-// "portable". The widest the processor has, or, for the tests of each, the
-// one named by the environment variable TOMREL32_INSTRUCTION_SET when the
-// processor has it and the build holds it.
-std::string_view line_end_instruction_set();
 
 } // namespace tomrel32

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "instruction_set.h"
 #include "line_end_index.h"
 
 namespace tomrel32 {
@@ -55,7 +56,7 @@ TEST(LineEndIndex, UsesTheInstructionSetTheEnvironmentNames)
     const char* const named = std::getenv("TOMREL32_INSTRUCTION_SET");
     if (named == nullptr)
         GTEST_SKIP() << "no instruction set named";
-    EXPECT_EQ(line_end_instruction_set(), named);
+    EXPECT_EQ(instruction_set_name(chosen_instruction_set()), named);
 }
 
 } // namespace
