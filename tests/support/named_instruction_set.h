@@ -15,15 +15,18 @@ namespace tomrel32::testing {
 // takes it for a skip.
 inline constexpr std::string_view missing_set_notice = "this processor lacks ";
 
-// Whether this processor runs the named set's copy, asked of the processor
-// itself, not of the code under test.
+// Whether this processor runs the named set's copies, asked of the
+// processor itself, not of the code under test: every feature those copies
+// are compiled with (the wider ones with BMI, BMI2 and POPCNT besides).
 inline bool processor_has(std::string_view set)
 {
 #if (defined(__x86_64__) || defined(__i386__)) && defined(__GNUC__)
+    const bool avx2 = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi") &&
+                      __builtin_cpu_supports("bmi2") && __builtin_cpu_supports("popcnt");
     if (set == "avx512bw")
-        return __builtin_cpu_supports("avx512bw");
+        return avx2 && __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw");
     if (set == "avx2")
-        return __builtin_cpu_supports("avx2");
+        return avx2;
 #endif
     return set == "sse2" || set == "portable";
 }
