@@ -214,6 +214,24 @@ def all_inputs():
     return inputs
 
 
+def outcome(run):
+    return f"exit status {run.returncode}, stdout {run.stdout[:300]!r}, stderr {run.stderr[:300]!r}"
+
+
+def convert(view, output):
+    """Every input gets a CSV, if only an empty one. Under load an emulator
+    now and then fails to start a program at all: of some three hundred runs
+    here, a run that left no CSV is tried once more, so that one failed start
+    does not fail the table. A converter that fails leaves no CSV twice."""
+    for _ in range(2 if len(COMMAND) > 1 else 1):
+        run = subprocess.run([*COMMAND, "--yes", view], capture_output=True,
+                             env={**os.environ, "LC_ALL": "C.UTF-8"})
+        if os.path.exists(output):
+            break
+        print(f"{view}: no CSV, {outcome(run)}", file=sys.stderr)
+    return run
+
+
 class ReadBack(unittest.TestCase):
     def test_every_csv_reads_back_as_the_model_says(self):
         with tempfile.TemporaryDirectory(prefix="tomrel32-readback-") as folder:
@@ -225,10 +243,11 @@ class ReadBack(unittest.TestCase):
         view = os.path.join(folder, f"case{number}.txt")
         with open(view, "wb") as f:
             f.write(text)
-        run = subprocess.run([*COMMAND, "--yes", view], capture_output=True,
-                             env={**os.environ, "LC_ALL": "C.UTF-8"})
+        output = os.path.join(folder, f"case{number}.CSV")
+        run = convert(view, output)
         names, records = model(text)
-        with open(os.path.join(folder, f"case{number}.CSV"), "rb") as f:
+        self.assertTrue(os.path.exists(output), f"no CSV: {outcome(run)}")
+        with open(output, "rb") as f:
             data = f.read()
         if names is None:
             self.assertEqual(run.returncode, 1)
@@ -236,7 +255,7 @@ class ReadBack(unittest.TestCase):
             return
         self.assertEqual(run.returncode, 0, run.stderr.decode("utf-8", "replace"))
 
-        with open(os.path.join(folder, f"case{number}.CSV"), newline="", encoding="latin-1") as f:
+        with open(output, newline="", encoding="latin-1") as f:
             # The csv module gives an empty line as no fields: with one item, it
             # is a record whose only value is missing.
             parsed = [[field.encode("latin-1") for field in row] or [b""] for row in csv.reader(f, strict=True)]
