@@ -83,8 +83,14 @@ class WindowsCommandLine(unittest.TestCase):
             else:
                 with open(path, "wb") as f:
                     f.write(content)
-        return subprocess.run([*COMMAND, *case.args], cwd=folder, env=japanese_windows(),
-                              capture_output=True, stdin=subprocess.DEVNULL, timeout=60)
+        # Under load wine now and then fails to start a program at all: it
+        # exits 1 and says nothing, where the converter always says something.
+        for _ in range(2):
+            run = subprocess.run([*COMMAND, *case.args], cwd=folder, env=japanese_windows(),
+                                 capture_output=True, stdin=subprocess.DEVNULL, timeout=60)
+            if run.returncode != 1 or run.stdout or run.stderr:
+                break
+        return run
 
     def test_cases(self):
         for case in CASES:
