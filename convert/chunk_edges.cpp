@@ -21,7 +21,6 @@ ChunkEdges::ChunkEdges(RandomAccessSource& input, std::uint64_t input_end, std::
       // A jump costs a fill: with small chunks, not much more than a range.
       lines_(cursor_, static_cast<std::size_t>(std::min<std::uint64_t>(read_buffer_size, chunk_size + look_back)))
 {
-    lines_.set_gathering(Gathering::line_start);
 }
 
 std::optional<std::uint64_t> ChunkEdges::start_of(std::size_t chunk)
@@ -79,16 +78,20 @@ std::optional<std::uint64_t> ChunkEdges::find_next()
     }
 }
 
+// A line's first piece is all the search needs of it: its first byte tells a
+// separator line.
 bool ChunkEdges::next_line()
 {
-    std::string_view line;
-    have_line_ = lines_.next(line);
-    if (!have_line_) {
-        ended_ = true;
-        return false;
-    }
-    line_offset_ = cursor_.start() + lines_.offset_of(line);
-    line_is_separator_ = is_separator_line(line);
+    LineBytes piece;
+    do {
+        have_line_ = lines_.next(piece);
+        if (!have_line_) {
+            ended_ = true;
+            return false;
+        }
+    } while (!piece.first);
+    line_offset_ = cursor_.start() + lines_.offset_of(piece.bytes.data());
+    line_is_separator_ = is_separator_line(piece.bytes);
     return true;
 }
 

@@ -45,6 +45,7 @@ public:
 
 private:
     std::optional<std::uint64_t> find_next();
+    // Reads on to the next line's first bytes; false at the input's end.
     bool next_line();
     void walk_from(std::uint64_t offset);
 

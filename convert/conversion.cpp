@@ -12,6 +12,7 @@
 #include "document_values.h"
 #include "file_error.h"
 #include "instruction_set.h"
+#include "item_line_scanner.h"
 #include "item_table.h"
 #include "run_progress.h"
 #include "uk_fun01.h"
@@ -61,28 +62,20 @@ namespace tomrel32 {
 
 namespace {
 
-// Looks at a chunk's lines for names not yet in items and appends them in
-// order of first appearance; stops at the first name that finds the table
-// full (the name not added) and then returns false.
+// Looks at a chunk's lines for names not yet in items (the scanner's table)
+// and appends them in order of first appearance; stops at the first name
+// that finds the table full (the name not added) and then returns false.
 // Every line, separator lines included, may add a name (Trim takes the form
-// feed off a separator line's name); with field_names_only, only a line
-// that is an item line by the wrapped-lines rule (wrapped_values.h).
-bool learn_names(LineReader& lines, ItemTable& items, bool field_names_only)
+// feed off a separator line's name).
+bool learn_names(ItemLineScanner& lines, ItemTable& items)
 {
-    std::string_view line;
+    ItemLine line;
     while (lines.next(line)) {
-        // A known name begins no separator line: stored names are trimmed.
-        if (items.match_line_start(line).slot != ItemTable::not_found)
+        if (!line.has_name || line.slot != ItemTable::not_found)
             continue;
-        const std::size_t colon = find_item_colon(line);
-        if (colon != std::string_view::npos) {
-            const std::string_view name = trim(before(line, colon));
-            if ((!field_names_only || is_field_name(name)) && items.find(name) == ItemTable::not_found) {
-                if (items.size() == ItemTable::capacity)
-                    return false;
-                items.add(name);
-            }
-        }
+        if (items.size() == ItemTable::capacity)
+            return false;
+        items.add(line.name);
     }
     return true;
 }
@@ -111,20 +104,20 @@ void for_each_name(const std::string& names, Visit visit)
 // Pass 1 on a worker: each chunk's names in a table of its own.
 class NameSearch final : public ChunkWork {
 public:
-    explicit NameSearch(bool field_names_only) : field_names_only_(field_names_only) {}
+    explicit NameSearch(ItemRule rule) : rule_(rule) {}
 
     bool run(unsigned /*worker*/, LineReader& lines, BufferSink& /*output*/, ChunkReport& report) override
     {
-        // Pass 1 needs no line past its name.
-        lines.set_gathering(Gathering::through_item_colon);
         ItemTable chunk_items;
-        const bool read_all = learn_names(lines, chunk_items, field_names_only_);
+        // Pass 1 needs no line past its name.
+        ItemLineScanner scanner(lines, rule_, ValueReading::none, chunk_items);
+        const bool read_all = learn_names(scanner, chunk_items);
         keep_names(chunk_items, report.names);
         return read_all;
     }
 
 private:
-    const bool field_names_only_;
+    const ItemRule rule_;
 };
 
 // Where a name search writes: it gives no output.
@@ -132,6 +125,12 @@ class NoOutput final : public ByteSink {
 public:
     void write(const char*, std::size_t) override {}
 };
+
+// Which lines name an item under the run's options.
+ItemRule item_rule(ConversionOptions options)
+{
+    return options.join_wrapped ? ItemRule::field_names : ItemRule::format;
+}
 
 enum class Pass1Result { names_found, no_names, cancelled };
 
@@ -148,7 +147,7 @@ public:
     // the same name.
     Pass1Result run()
     {
-        NameSearch search(options_.join_wrapped);
+        NameSearch search(item_rule(options_));
         ChunkRunner runner(input_, buffers_.chunks, search, buffers_.read);
         NoOutput no_output;
         runner.run(no_output, ui_, [&](const ChunkReport& report) { return merge(report); });
@@ -206,114 +205,52 @@ void write_header(const ItemTable& items, ByteSink& output, std::size_t buffer_s
     csv.flush();
 }
 
-// How pass 2 minds the names of lines that give it no value: not at all when
-// the table holds every name of the input, as after a whole first pass.
+// How pass 2 minds the names lines give: not at all when the table holds
+// every name of the input, as after a whole first pass.
 struct NoNameWatch {
-    static constexpr bool watching = false;
-    void note_unknown() const {}
+    void note(const ItemLine&) {}
     bool saw_unknown() const { return false; }
 };
 
 // When the table holds the names of the input's first chunk only, every name
 // a line gives, as a first pass would take it, is looked up: one the table
-// does not hold means the table was not the input's. The reader tells it the
-// names of the lines it gathers only in part (spanning_line.h).
-class NameWatch final : public ValueNames {
+// does not hold means the table was not the input's.
+class NameWatch {
 public:
-    static constexpr bool watching = true;
-    explicit NameWatch(const ItemTable& items) : items_(items) {}
-
-    // Whether the table holds name; noted when it does not.
-    bool knows(std::string_view name) const
-    {
-        if (items_.find(name) != ItemTable::not_found)
-            return true;
-        note_unknown();
-        return false;
-    }
-    // A line named an item the table does not hold.
-    void note_unknown() const { unknown_seen_ = true; }
+    void note(const ItemLine& line) { unknown_seen_ |= line.has_name && line.slot == ItemTable::not_found; }
     bool saw_unknown() const { return unknown_seen_; }
-    void forget_unknown() { unknown_seen_ = false; }
-    bool keeps_values_of(std::string_view name) const override { return knows(name); }
 
 private:
-    const ItemTable& items_;
-    // Set by the reader's calls, which the interface makes const.
-    mutable bool unknown_seen_ = false;
+    bool unknown_seen_ = false;
 };
 
-// An item line's slot and trimmed value; false for a line without ':', with
-// an empty value (which never clears one given earlier in the document), or
-// with a name beyond the limit.
-template <class Watch>
-bool read_item_value(std::string_view line, const ItemTable& items, const Watch& watch, std::size_t& slot,
-                     std::string_view& value)
-{
-    const ItemTable::LineItem known = items.match_line_start(line);
-    slot = known.slot;
-    const std::size_t colon = slot != ItemTable::not_found ? known.colon : find_item_colon(line);
-    if (colon == std::string_view::npos)
-        return false;
-    value = trim(after(line, colon));
-    if (slot == ItemTable::not_found && (Watch::watching || !value.empty())) {
-        const std::string_view name = trim(before(line, colon));
-        slot = items.find(name);
-        if (slot == ItemTable::not_found) {
-            watch.note_unknown();
-            return false;
-        }
-    }
-    return !value.empty();
-}
-
-// Whether the name a separator line gives after its form feed, if any, is
-// known: pass 2 takes nothing else from such a line.
-template <class Watch>
-bool knows_separator_name(std::string_view line, const Watch& watch)
-{
-    if constexpr (Watch::watching) {
-        const std::size_t colon = find_item_colon(line);
-        return colon == std::string_view::npos || watch.knows(trim(before(line, colon)));
-    }
-    return true;
-}
-
-// Whether a line that gave no value held text all the same: a line that is
-// no item line and holds more than trimmed bytes before its first NUL (as far
-// as the colon search reads it, and so as far as pass 2 gathers such a line).
-bool dropped_text(std::string_view line)
-{
-    const std::size_t hit = find_either_in_padded(line, ':', '\0');
-    if (hit != std::string_view::npos && line[hit] == ':')
-        return false;
-    return !trim(hit == std::string_view::npos ? line : before(line, hit)).empty();
-}
-
 // One record per separator line of a chunk; values gathered after the last
-// separator line of the input are dropped, and so are lines that are not item
-// lines (counted in dropped when they hold text). False when the watch saw a
-// name the table does not hold: the chunk's records stop at the document
-// before it.
+// separator line of the input are dropped, and so are empty values (they
+// never clear one given earlier in the document), values of names beyond the
+// limit, and lines that are not item lines (counted in dropped when they
+// hold text). False when the watch saw a name the table does not hold: the
+// chunk's records stop at the document before it.
 template <class Watch>
-bool write_records(LineReader& lines, const ItemTable& items, DocumentValues& values, CsvWriter& csv,
-                   std::int64_t& records, std::int64_t& dropped, const Watch& watch)
+bool write_records(ItemLineScanner& lines, DocumentValues& values, CsvWriter& csv, std::int64_t& records,
+                   std::int64_t& dropped, Watch& watch)
 {
-    std::string_view line;
+    ItemLine line;
     while (lines.next(line)) {
-        if (is_separator_line(line)) {
-            if (!knows_separator_name(line, watch) || watch.saw_unknown())
+        switch (line.kind) {
+        case LineKind::separator:
+            watch.note(line);
+            if (watch.saw_unknown())
                 return false;
             ++records;
             values.write_record(csv);
-            continue;
+            break;
+        case LineKind::item:
+            watch.note(line);
+            if (!line.value.empty())
+                values.store(line.slot, line.value, &lines);
+            break;
+        case LineKind::other: dropped += line.held_text; break;
         }
-        std::size_t slot;
-        std::string_view value;
-        if (read_item_value(line, items, watch, slot, value))
-            values.store(slot, value, &lines);
-        else if (dropped_text(line))
-            ++dropped;
     }
     return !watch.saw_unknown();
 }
@@ -325,36 +262,24 @@ bool write_records(LineReader& lines, const ItemTable& items, DocumentValues& va
 // alone, take a few per cent off every line.
 template <class Watch>
 [[gnu::target("avx2,bmi,bmi2,popcnt"), gnu::flatten]] bool
-write_records_avx2(LineReader& lines, const ItemTable& items, DocumentValues& values, CsvWriter& csv,
-                   std::int64_t& records, std::int64_t& dropped, const Watch& watch)
+write_records_avx2(ItemLineScanner& lines, DocumentValues& values, CsvWriter& csv, std::int64_t& records,
+                   std::int64_t& dropped, Watch& watch)
 {
-    return write_records(lines, items, values, csv, records, dropped, watch);
+    return write_records(lines, values, csv, records, dropped, watch);
 }
 #endif
 
 // write_records in the copy for the run's instruction set.
 template <class Watch>
-bool write_records_in([[maybe_unused]] InstructionSet set, LineReader& lines, const ItemTable& items,
-                      DocumentValues& values, CsvWriter& csv, std::int64_t& records, std::int64_t& dropped,
-                      const Watch& watch)
+bool write_records_in([[maybe_unused]] InstructionSet set, ItemLineScanner& lines, DocumentValues& values,
+                      CsvWriter& csv, std::int64_t& records, std::int64_t& dropped, Watch& watch)
 {
 #if defined(TOMREL32_WIDE_BLOCKS)
     if (set >= InstructionSet::avx2)
-        return write_records_avx2(lines, items, values, csv, records, dropped, watch);
+        return write_records_avx2(lines, values, csv, records, dropped, watch);
 #endif
-    return write_records(lines, items, values, csv, records, dropped, watch);
+    return write_records(lines, values, csv, records, dropped, watch);
 }
-
-// Pass 2 keeps the values of the table's names: a value given for a name
-// beyond the limit streams past.
-class TableNames final : public ValueNames {
-public:
-    explicit TableNames(const ItemTable& items) : items_(items) {}
-    bool keeps_values_of(std::string_view name) const override { return items_.find(name) != ItemTable::not_found; }
-
-private:
-    const ItemTable& items_;
-};
 
 // Whether pass 2 has a table of every name of the input, or must watch for
 // names it does not hold.
@@ -366,7 +291,6 @@ public:
     RecordWriting(const ItemTable& items, TableScope scope, unsigned workers, std::size_t write_buffer_size,
                   ConversionOptions options)
         : items_(items),
-          table_names_(items),
           scope_(scope),
           options_(options),
           decimal_separator_(locale_decimal_separator()),
@@ -383,21 +307,22 @@ public:
         if (!w.csv) {
             w.values = std::make_unique<DocumentValues>(items_.size(), decimal_separator_);
             w.csv = std::make_unique<CsvWriter>(w.chunk_output, write_buffer_size_);
-            w.watch = std::make_unique<NameWatch>(items_);
         }
         const ChunkOutput::Lent lent(w.chunk_output, output);
         bool whole_chunk = true;
         if (options_.join_wrapped) {
-            write_joined_records(lines, items_, *w.values, *w.csv, report.records);
+            ItemLineScanner scanner(lines, ItemRule::field_names, ValueReading::joined, items_);
+            write_joined_records(scanner, *w.values, *w.csv, report.records);
         } else if (scope_ == TableScope::whole_input) {
-            lines.set_gathering(Gathering::item_line_or_separator, &table_names_);
-            write_records_in(instruction_set_, lines, items_, *w.values, *w.csv, report.records, report.dropped_lines,
-                             NoNameWatch{});
+            ItemLineScanner scanner(lines, ItemRule::format, ValueReading::trimmed, items_);
+            NoNameWatch no_watch;
+            write_records_in(instruction_set_, scanner, *w.values, *w.csv, report.records, report.dropped_lines,
+                             no_watch);
         } else {
-            lines.set_gathering(Gathering::item_line_or_separator, w.watch.get());
-            w.watch->forget_unknown();
-            whole_chunk = write_records_in(instruction_set_, lines, items_, *w.values, *w.csv, report.records,
-                                           report.dropped_lines, *w.watch);
+            ItemLineScanner scanner(lines, ItemRule::format, ValueReading::trimmed, items_);
+            NameWatch watch;
+            whole_chunk = write_records_in(instruction_set_, scanner, *w.values, *w.csv, report.records,
+                                           report.dropped_lines, watch);
         }
         w.csv->flush();
         return whole_chunk;
@@ -430,11 +355,9 @@ private:
         ChunkOutput chunk_output;
         std::unique_ptr<DocumentValues> values;
         std::unique_ptr<CsvWriter> csv;
-        std::unique_ptr<NameWatch> watch;
     };
 
     const ItemTable& items_;
-    const TableNames table_names_;
     const TableScope scope_;
     const ConversionOptions options_;
     const InstructionSet instruction_set_ = chosen_instruction_set();
@@ -501,7 +424,7 @@ public:
     bool all_names_kept() const { return all_names_kept_; }
 
 private:
-    NameSearch search_{false};
+    NameSearch search_{ItemRule::format};
     bool all_names_kept_ = false;
 };
 

@@ -6,6 +6,7 @@
 
 #include "byte_blocks.h"
 #include "byte_text.h"
+#include "item_line_scanner.h"
 #include "uk_fun01.h"
 
 namespace tomrel32 {
@@ -69,7 +70,7 @@ DocumentValues::DocumentValues(std::size_t item_count, std::string_view decimal_
         number_starts_[byte] = may_begin_number(static_cast<char>(byte), decimal_separator);
 }
 
-void DocumentValues::store_any(std::size_t slot, std::string_view value, LineReader* lines)
+void DocumentValues::store_any(std::size_t slot, std::string_view value, ItemLineScanner* lines)
 {
     if (fields_[slot].size != 0)
         forget(slot);
@@ -137,7 +138,7 @@ void DocumentValues::compact_arena()
 
 // A large value's written form is made in place, in the room of the line it
 // came in when the reader gathered one, otherwise in a copy.
-void DocumentValues::store_large(std::size_t slot, std::string_view value, WrittenForm form, LineReader* lines)
+void DocumentValues::store_large(std::size_t slot, std::string_view value, WrittenForm form, ItemLineScanner* lines)
 {
     ByteBuffer room = lines != nullptr ? lines->take_room_of(value) : ByteBuffer();
     if (room.data() == nullptr) {

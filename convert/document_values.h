@@ -12,12 +12,13 @@
 #include "byte_buffer.h"
 #include "byte_text.h"
 #include "csv_writer.h"
-#include "line_reader.h"
 #include "memory_limits.h"
 #include "uk_fun01.h"
 #include "value_arena.h"
 
 namespace tomrel32 {
+
+class ItemLineScanner;
 
 // How a value is written in its field: bare, quoted, or quoted with the
 // quotes inside doubled.
@@ -39,7 +40,7 @@ public:
     // slot's field in its written form, in place of one given earlier in the
     // document. A large value keeps the room of the line it came in, when
     // lines gathered one, rather than a copy.
-    void store(std::size_t slot, std::string_view value, LineReader* lines = nullptr);
+    void store(std::size_t slot, std::string_view value, ItemLineScanner* lines = nullptr);
     // Writes every slot's field in table order, empty where the document gave
     // none, then starts the next document.
     void write_record(CsvWriter& csv);
@@ -64,11 +65,11 @@ private:
 
     // store for any value and slot, the way values the usual path leaves
     // take.
-    [[gnu::noinline]] void store_any(std::size_t slot, std::string_view value, LineReader* lines);
+    [[gnu::noinline]] void store_any(std::size_t slot, std::string_view value, ItemLineScanner* lines);
     [[gnu::cold]] void forget(std::size_t slot);
     void store_in_arena(std::size_t slot, std::string_view value, WrittenForm form);
     // Large values are rare: kept out of the way of the usual path.
-    [[gnu::cold]] void store_large(std::size_t slot, std::string_view value, WrittenForm form, LineReader* lines);
+    [[gnu::cold]] void store_large(std::size_t slot, std::string_view value, WrittenForm form, ItemLineScanner* lines);
     void keep_own_room(std::size_t slot, ByteBuffer room, const char* data, std::size_t size);
     void compact_arena();
     std::size_t record_size() const;
@@ -96,7 +97,7 @@ private:
 // once. Bare or quoted, it is copied the same way, with the quotes written
 // where the copy would start and end either way. Every other value takes
 // the general path, called last so this one keeps no state of its own.
-inline void DocumentValues::store(std::size_t slot, std::string_view value, LineReader* lines)
+inline void DocumentValues::store(std::size_t slot, std::string_view value, ItemLineScanner* lines)
 {
     if (value.size() > short_value_size || fields_[slot].size != 0) [[unlikely]]
         return store_any(slot, value, lines);

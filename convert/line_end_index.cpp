@@ -4,7 +4,7 @@
 
 #include "byte_blocks.h"
 #include "instruction_set.h"
-#include "line_reader.h"
+#include "line_rules.h"
 
 // Processors differ in how wide a compare they have: SSE2 compares sixteen
 // bytes, AVX2 thirty-two, AVX-512BW sixty-four straight into a bit mask.

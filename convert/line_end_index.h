@@ -6,10 +6,9 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace tomrel32 {
+#include "line_rules.h"
 
-// The bytes looked at per step, a bit per byte in one mask.
-inline constexpr std::size_t line_end_block = 64;
+namespace tomrel32 {
 
 // Writes the position of every CR among the first size bytes of data to out
 // and returns the end of what it wrote. data is followed by line_end_block

@@ -17,9 +17,7 @@ LineReader::LineReader(ByteSource& source, std::size_t buffer_size)
       capacity_(std::clamp<std::size_t>(buffer_size, 1, max_buffer_size)),
       buffer_(capacity_ + block_padding),
       data_(buffer_.data()),
-      breaks_(std::make_unique_for_overwrite<std::uint32_t[]>(capacity_ + block_size)),
-      // Bytes whose use is not known yet are held up to a fill's size.
-      spanning_(source, capacity_)
+      breaks_(std::make_unique_for_overwrite<std::uint32_t[]>(capacity_ + block_size))
 {
 }
 
@@ -31,6 +29,7 @@ void LineReader::restart()
     break_count_ = ready_breaks_ = next_break_ = 0;
     input_ended_ = false;
     pending_lf_check_ = false;
+    in_line_ = false;
 }
 
 bool LineReader::fill()
@@ -61,16 +60,6 @@ void LineReader::index_breaks()
     next_break_ = 0;
 }
 
-// Hands the next piece of a spanning line, which lies in the current fill,
-// to its gathering.
-void LineReader::gather(const char* bytes, std::size_t size, bool starts_line)
-{
-    const std::uint64_t offset = fill_offset_ + static_cast<std::uint64_t>(bytes - data_);
-    if (starts_line)
-        spanning_.start(offset, gathering_, value_names_);
-    spanning_.gather(bytes, size, offset);
-}
-
 void LineReader::skip_lf_after_cr()
 {
     if (pos_ == end_) {
@@ -81,7 +70,7 @@ void LineReader::skip_lf_after_cr()
         ++pos_;
 }
 
-bool LineReader::next_across_fills(std::string_view& line)
+bool LineReader::next_across_fills(LineBytes& piece)
 {
     if (pending_lf_check_) {
         pending_lf_check_ = false;
@@ -90,34 +79,29 @@ bool LineReader::next_across_fills(std::string_view& line)
         if (data_[pos_] == lf)
             ++pos_;
     }
-
-    bool spanning = false;
-    for (;;) {
-        if (pos_ == end_ && !fill()) {
-            // The last line needs no line break.
-            if (!spanning)
-                return false;
-            line = spanning_.finish();
-            return true;
-        }
-        const char* start = data_ + pos_;
-        if (next_break_ == break_count_) {
-            gather(start, end_ - pos_, !spanning);
-            spanning = true;
-            pos_ = end_;
-            continue;
-        }
-        const std::size_t length = breaks_[next_break_++] - pos_;
-        pos_ += length + 1;
-        skip_lf_after_cr();
-        if (!spanning) {
-            line = std::string_view(start, length);
-        } else {
-            gather(start, length, false);
-            line = spanning_.finish();
-        }
+    const bool first = !in_line_;
+    if (pos_ == end_ && !fill()) {
+        // The last line needs no line break.
+        if (first)
+            return false;
+        in_line_ = false;
+        piece = {std::string_view(data_ + end_, 0), false, true};
         return true;
     }
+    const char* const start = data_ + pos_;
+    if (next_break_ == break_count_) {
+        // The line goes on in the next fill.
+        piece = {std::string_view(start, end_ - pos_), first, false};
+        in_line_ = true;
+        pos_ = end_;
+        return true;
+    }
+    const std::size_t length = breaks_[next_break_++] - pos_;
+    pos_ += length + 1;
+    skip_lf_after_cr();
+    piece = {std::string_view(start, length), first, true};
+    in_line_ = false;
+    return true;
 }
 
 } // namespace tomrel32

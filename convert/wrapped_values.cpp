@@ -52,40 +52,23 @@ private:
 
 } // namespace
 
-bool is_field_name(std::string_view name)
+void write_joined_records(ItemLineScanner& lines, DocumentValues& values, CsvWriter& csv, std::int64_t& records)
 {
-    return !name.empty() && find_either_in_padded(name, ' ', '\t') == std::string_view::npos;
-}
-
-std::size_t find_field_colon(std::string_view line)
-{
-    const std::size_t colon = find_item_colon(line);
-    if (colon == std::string_view::npos || !is_field_name(trim(before(line, colon))))
-        return std::string_view::npos;
-    return colon;
-}
-
-void write_joined_records(LineReader& lines, const ItemTable& items, DocumentValues& values, CsvWriter& csv,
-                          std::int64_t& records)
-{
-    // A continuation line is part of a value, whatever it holds.
-    lines.set_gathering(Gathering::whole_line);
     JoinedValue joined;
-    std::string_view line;
+    ItemLine line;
     while (lines.next(line)) {
-        if (is_separator_line(line)) {
+        switch (line.kind) {
+        case LineKind::separator:
             joined.store_into(values);
             ++records;
             values.write_record(csv);
-            continue;
+            break;
+        case LineKind::item:
+            joined.store_into(values);
+            joined.start(line.slot, line.value);
+            break;
+        case LineKind::other: joined.continue_with(line.text); break;
         }
-        const std::size_t colon = find_field_colon(line);
-        if (colon == std::string_view::npos) {
-            joined.continue_with(line);
-            continue;
-        }
-        joined.store_into(values);
-        joined.start(items.find(trim(before(line, colon))), after(line, colon));
     }
     // A document that no separator line closes is not written.
 }

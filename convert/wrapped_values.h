@@ -23,22 +23,13 @@
 
 #include "csv_writer.h"
 #include "document_values.h"
-#include "item_table.h"
-#include "line_reader.h"
+#include "item_line_scanner.h"
 
 namespace tomrel32 {
 
-// Whether a trimmed, padded name may name an item under the rule: not empty,
-// no space, no tab.
-bool is_field_name(std::string_view name);
-
-// The position of the padded line's ':' that makes it an item line under
-// the rule, or std::string_view::npos.
-std::size_t find_field_colon(std::string_view line);
-
-// Pass 2 under the rule for one chunk: one record per separator line, values
-// joined from their continuation lines; reads whole lines.
-void write_joined_records(LineReader& lines, const ItemTable& items, DocumentValues& values, CsvWriter& csv,
-                          std::int64_t& records);
+// Pass 2 under the rule for one chunk, from a scanner of the rule's item
+// lines (ItemRule::field_names) that joins values (ValueReading::joined): one
+// record per separator line, values joined from their continuation lines.
+void write_joined_records(ItemLineScanner& lines, DocumentValues& values, CsvWriter& csv, std::int64_t& records);
 
 } // namespace tomrel32

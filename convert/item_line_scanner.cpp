@@ -1,0 +1,251 @@
+#include "item_line_scanner.h"
+
+#include <cstring>
+
+#include "memory_limits.h"
+
+// Why a line that spans fills is read in phases.
+//
+// What a pass needs of a line is known only as its bytes go by: whether it
+// holds a ':' at all is known at its end, whether its value is wanted once
+// its name is complete. So bytes whose use is not known yet (a name before
+// its ':' turns up, a run of trimmed bytes inside a value before more text
+// follows) are held up to a limit, the read buffer's size; past it they
+// stream by and are read again from the source, should they turn out to be
+// needed. Bytes known to be of no use are never held: trimmed bytes that
+// lead a name or a value, and the rest of a line once it cannot give its
+// pass anything (a value the pass does not read, a separator line's value,
+// anything after a NUL that comes before the ':'). Memory then follows what
+// the line gives, plus that limit.
+//
+// The report of such a line is the one scan() gives for the same line read
+// whole, but for what the pass does not read: a value of a name the table
+// lacks is empty either way.
+
+namespace tomrel32 {
+
+ItemLineScanner::ItemLineScanner(LineReader& lines, ItemRule rule, ValueReading values, const ItemTable& table)
+    : lines_(lines), rule_(rule), values_(values), table_(table)
+{
+}
+
+ByteBuffer ItemLineScanner::take_room_of(std::string_view text)
+{
+    const char* const line = room_.data();
+    if (line == nullptr || text.data() < line || text.data() + text.size() > line + size_)
+        return ByteBuffer();
+    size_ = 0;
+    return std::move(room_);
+}
+
+ItemLine ItemLineScanner::scan_pieces(LineBytes piece)
+{
+    start_pieces(lines_.offset_of(piece.bytes.data()));
+    for (;;) {
+        feed(piece.bytes.data(), piece.bytes.size(), lines_.offset_of(piece.bytes.data()));
+        // A line that has begun ends in a last piece, at the input's end too.
+        if (piece.last || !lines_.next(piece))
+            return finish();
+    }
+}
+
+void ItemLineScanner::start_pieces(std::uint64_t offset)
+{
+    if (room_.capacity() > memory_limits::gathering_room)
+        room_.release();
+    // Even a line that holds nothing yet is padded.
+    room_.reserve(line_padding);
+    size_ = 0;
+    phase_ = values_ == ValueReading::joined ? Phase::every_byte : Phase::first_byte;
+    separator_ = has_name_ = held_text_ = false;
+    slot_ = ItemTable::not_found;
+    name_begin_ = name_end_ = value_begin_ = 0;
+    undecided_ = 0;
+    skipping_ = false;
+    name_content_end_ = offset;
+}
+
+void ItemLineScanner::feed(const char* bytes, std::size_t size, std::uint64_t offset)
+{
+    if (size == 0)
+        return;
+    switch (phase_) {
+    case Phase::every_byte: return append(bytes, size);
+    case Phase::first_byte: take_first_byte(bytes, size, offset); return feed(bytes, size, offset);
+    case Phase::name_lead:
+    case Phase::name: return feed_name(bytes, size, offset);
+    case Phase::value_lead:
+    case Phase::value: return feed_value(bytes, size, offset);
+    case Phase::past_use: return;
+    }
+}
+
+ItemLine ItemLineScanner::finish()
+{
+    if (phase_ == Phase::every_byte)
+        return scan(held(0, size_));
+    ItemLine read;
+    if (has_name_) {
+        read.has_name = true;
+        read.name = held(name_begin_, name_end_);
+        read.slot = slot_;
+    }
+    if (separator_) {
+        read.kind = LineKind::separator;
+    } else if (has_name_) {
+        read.kind = LineKind::item;
+        if (phase_ == Phase::value)
+            read.value = trim(held(value_begin_, size_));
+    } else {
+        read.held_text = held_text_;
+    }
+    return read;
+}
+
+// The first byte tells a separator line; a ':' there ends an empty name.
+void ItemLineScanner::take_first_byte(const char*& bytes, std::size_t& size, std::uint64_t& offset)
+{
+    const char first = *bytes;
+    ++bytes;
+    --size;
+    ++offset;
+    separator_ = first == line_bytes::form_feed;
+    if (first == ':')
+        return end_name_at_colon();
+    append(&first, 1);
+    if (first == '\0') {
+        phase_ = Phase::past_use;
+    } else if (!detail::trimmed(first)) {
+        phase_ = Phase::name;
+        held_text_ = true;
+        name_content_end_ = offset;
+    } else {
+        phase_ = Phase::name_lead;
+    }
+}
+
+// The name's bytes are undecided until a ':' turns up before the line's end
+// or its first NUL.
+void ItemLineScanner::feed_name(const char* bytes, std::size_t size, std::uint64_t offset)
+{
+    const std::size_t hit = find_either_in_padded({bytes, size}, ':', '\0');
+    std::string_view name(bytes, hit == std::string_view::npos ? size : hit);
+    std::uint64_t name_offset = offset;
+    if (phase_ == Phase::name_lead) {
+        const std::size_t lead = leading_trimmed_size(name);
+        name.remove_prefix(lead);
+        name_offset += lead;
+        if (!name.empty()) {
+            phase_ = Phase::name;
+            held_text_ = true;
+        }
+    }
+    if (const std::size_t end = content_end(name); end > 0)
+        name_content_end_ = name_offset + end;
+    hold_undecided(name.data(), name.size(), name_offset);
+    if (hit == std::string_view::npos)
+        return;
+    if (bytes[hit] == '\0') {
+        // No item: the rest of the line is of no use.
+        phase_ = Phase::past_use;
+        skipping_ = false;
+        return;
+    }
+    end_name_at_colon();
+    feed(bytes + hit + 1, size - hit - 1, offset + hit + 1);
+}
+
+// The room holds the first byte and the name, the name's lead left out:
+// trimmed, the name alone.
+void ItemLineScanner::end_name_at_colon()
+{
+    if (skipping_ && name_content_end_ > skipped_from_)
+        settle(name_content_end_);
+    skipping_ = false;
+    undecided_ = 0;
+    const std::string_view name = trim(held(0, size_));
+    if (!names_item(name)) {
+        // Under the wrapped-lines rule, a line of text that holds a ':'.
+        held_text_ = true;
+        phase_ = Phase::past_use;
+        return;
+    }
+    has_name_ = true;
+    name_begin_ = static_cast<std::size_t>(name.data() - room_.data());
+    name_end_ = name_begin_ + name.size();
+    slot_ = table_.find(name);
+    // The ':' stays before the value: a large value's room turns it into the
+    // opening quote (document_values.h).
+    append(":", 1);
+    value_begin_ = size_;
+    const bool value_read = values_ == ValueReading::trimmed && !separator_ && slot_ != ItemTable::not_found;
+    phase_ = value_read ? Phase::value_lead : Phase::past_use;
+}
+
+// A value's bytes are kept up to its last byte that Trim keeps; a run of
+// trimmed bytes is undecided until more of the value follows.
+void ItemLineScanner::feed_value(const char* bytes, std::size_t size, std::uint64_t offset)
+{
+    if (phase_ == Phase::value_lead) {
+        const std::size_t lead = leading_trimmed_size({bytes, size});
+        if (lead == size)
+            return;
+        bytes += lead;
+        size -= lead;
+        offset += lead;
+        phase_ = Phase::value;
+    }
+    const std::size_t end = content_end({bytes, size});
+    if (end > 0) {
+        settle(offset);
+        append(bytes, end);
+    }
+    hold_undecided(bytes + end, size - end, offset + end);
+}
+
+void ItemLineScanner::hold_undecided(const char* bytes, std::size_t size, std::uint64_t offset)
+{
+    if (skipping_ || size == 0)
+        return;
+    if (undecided_ + size > lines_.buffer_size()) {
+        skipping_ = true;
+        skipped_from_ = offset;
+        return;
+    }
+    append(bytes, size);
+    undecided_ += size;
+}
+
+void ItemLineScanner::settle(std::uint64_t offset)
+{
+    if (skipping_) {
+        read_again(skipped_from_, offset);
+        skipping_ = false;
+    }
+    undecided_ = 0;
+}
+
+void ItemLineScanner::append(const char* bytes, std::size_t size)
+{
+    room_.reserve(size_ + size + line_padding);
+    std::memcpy(room_.data() + size_, bytes, size);
+    size_ += size;
+}
+
+// Bytes that streamed past are wanted after all: a long name, or a long run
+// of trimmed bytes inside a value. An input that has become shorter since
+// gives what it still holds.
+void ItemLineScanner::read_again(std::uint64_t from, std::uint64_t to)
+{
+    const auto size = static_cast<std::size_t>(to - from);
+    room_.reserve(size_ + size + line_padding);
+    for (std::size_t done = 0; done < size;) {
+        const std::size_t n = lines_.read_again(from + done, room_.data() + size_, size - done);
+        if (n == 0)
+            return;
+        done += n;
+        size_ += n;
+    }
+}
+
+} // namespace tomrel32
