@@ -67,10 +67,10 @@ namespace {
 // that finds the table full (the name not added) and then returns false.
 // Every line, separator lines included, may add a name (Trim takes the form
 // feed off a separator line's name).
-bool learn_names(ItemLineScanner& lines, ItemTable& items)
+[[gnu::flatten]] bool learn_names(ItemLineScanner& lines, ItemTable& items)
 {
     ItemLine line;
-    while (lines.next(line)) {
+    while (lines.next<ValueReading::none>(line)) {
         if (!line.has_name || line.slot != ItemTable::not_found)
             continue;
         if (items.size() == ItemTable::capacity)
@@ -110,7 +110,7 @@ public:
     {
         ItemTable chunk_items;
         // Pass 1 needs no line past its name.
-        ItemLineScanner scanner(lines, rule_, ValueReading::none, chunk_items);
+        ItemLineScanner scanner(lines, rule_, chunk_items);
         const bool read_all = learn_names(scanner, chunk_items);
         keep_names(chunk_items, report.names);
         return read_all;
@@ -208,7 +208,8 @@ void write_header(const ItemTable& items, ByteSink& output, std::size_t buffer_s
 // How pass 2 minds the names lines give: not at all when the table holds
 // every name of the input, as after a whole first pass.
 struct NoNameWatch {
-    void note(const ItemLine&) {}
+    static constexpr bool watching = false;
+    void note_unknown() {}
     bool saw_unknown() const { return false; }
 };
 
@@ -217,7 +218,8 @@ struct NoNameWatch {
 // does not hold means the table was not the input's.
 class NameWatch {
 public:
-    void note(const ItemLine& line) { unknown_seen_ |= line.has_name && line.slot == ItemTable::not_found; }
+    static constexpr bool watching = true;
+    void note_unknown() { unknown_seen_ = true; }
     bool saw_unknown() const { return unknown_seen_; }
 
 private:
@@ -235,19 +237,24 @@ bool write_records(ItemLineScanner& lines, DocumentValues& values, CsvWriter& cs
                    std::int64_t& dropped, Watch& watch)
 {
     ItemLine line;
-    while (lines.next(line)) {
+    while (lines.next<ValueReading::trimmed>(line)) {
         switch (line.kind) {
         case LineKind::separator:
-            watch.note(line);
+            if constexpr (Watch::watching) {
+                if (line.has_name && line.slot == ItemTable::not_found)
+                    return false;
+            }
             if (watch.saw_unknown())
                 return false;
             ++records;
             values.write_record(csv);
             break;
         case LineKind::item:
-            watch.note(line);
+            // A value of a name the table lacks is empty.
             if (!line.value.empty())
                 values.store(line.slot, line.value, &lines);
+            else if (line.slot == ItemTable::not_found)
+                watch.note_unknown();
             break;
         case LineKind::other: dropped += line.held_text; break;
         }
@@ -311,15 +318,15 @@ public:
         const ChunkOutput::Lent lent(w.chunk_output, output);
         bool whole_chunk = true;
         if (options_.join_wrapped) {
-            ItemLineScanner scanner(lines, ItemRule::field_names, ValueReading::joined, items_);
+            ItemLineScanner scanner(lines, ItemRule::field_names, items_);
             write_joined_records(scanner, *w.values, *w.csv, report.records);
         } else if (scope_ == TableScope::whole_input) {
-            ItemLineScanner scanner(lines, ItemRule::format, ValueReading::trimmed, items_);
+            ItemLineScanner scanner(lines, ItemRule::format, items_);
             NoNameWatch no_watch;
             write_records_in(instruction_set_, scanner, *w.values, *w.csv, report.records, report.dropped_lines,
                              no_watch);
         } else {
-            ItemLineScanner scanner(lines, ItemRule::format, ValueReading::trimmed, items_);
+            ItemLineScanner scanner(lines, ItemRule::format, items_);
             NameWatch watch;
             whole_chunk = write_records_in(instruction_set_, scanner, *w.values, *w.csv, report.records,
                                            report.dropped_lines, watch);

@@ -24,8 +24,8 @@
 
 namespace tomrel32 {
 
-ItemLineScanner::ItemLineScanner(LineReader& lines, ItemRule rule, ValueReading values, const ItemTable& table)
-    : lines_(lines), rule_(rule), values_(values), table_(table)
+ItemLineScanner::ItemLineScanner(LineReader& lines, ItemRule rule, const ItemTable& table)
+    : lines_(lines), rule_(rule), table_(table)
 {
 }
 
@@ -38,9 +38,9 @@ ByteBuffer ItemLineScanner::take_room_of(std::string_view text)
     return std::move(room_);
 }
 
-ItemLine ItemLineScanner::scan_pieces(LineBytes piece)
+ItemLine ItemLineScanner::scan_pieces(LineBytes piece, ValueReading reading)
 {
-    start_pieces(lines_.offset_of(piece.bytes.data()));
+    start_pieces(lines_.offset_of(piece.bytes.data()), reading);
     for (;;) {
         feed(piece.bytes.data(), piece.bytes.size(), lines_.offset_of(piece.bytes.data()));
         // A line that has begun ends in a last piece, at the input's end too.
@@ -49,8 +49,9 @@ ItemLine ItemLineScanner::scan_pieces(LineBytes piece)
     }
 }
 
-void ItemLineScanner::start_pieces(std::uint64_t offset)
+void ItemLineScanner::start_pieces(std::uint64_t offset, ValueReading reading)
 {
+    values_ = reading;
     if (room_.capacity() > memory_limits::gathering_room)
         room_.release();
     // Even a line that holds nothing yet is padded.
@@ -83,7 +84,7 @@ void ItemLineScanner::feed(const char* bytes, std::size_t size, std::uint64_t of
 ItemLine ItemLineScanner::finish()
 {
     if (phase_ == Phase::every_byte)
-        return scan(held(0, size_));
+        return scan<ValueReading::joined>(held(0, size_));
     ItemLine read;
     if (has_name_) {
         read.has_name = true;
@@ -97,7 +98,7 @@ ItemLine ItemLineScanner::finish()
         if (phase_ == Phase::value)
             read.value = trim(held(value_begin_, size_));
     } else {
-        read.held_text = held_text_;
+        read.held_text = held_text_ && values_ == ValueReading::trimmed;
     }
     return read;
 }

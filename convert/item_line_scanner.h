@@ -50,16 +50,16 @@ struct ItemLine {
     // an item by the rule (the name search reads them as any line): the
     // name, trimmed, and its slot in the scanner's table, or not_found.
     bool has_name = false;
+    // Other lines, when values are trimmed: whether the line holds a byte
+    // Trim keeps before its first NUL, so that dropping it drops text.
+    bool held_text = false;
     std::string_view name = {};
     std::size_t slot = ItemTable::not_found;
-    // Item lines, as the value reading asks: the trimmed value of a name the
-    // table holds (empty otherwise), or the text after the ':' to be joined.
+    // What the line adds to a value, as the value reading asks: an item
+    // line's trimmed value where the table holds its name (empty otherwise);
+    // when values are joined, an item line's text after its ':' and another
+    // line whole, which continues the value before it.
     std::string_view value = {};
-    // Other lines: the line whole, when values are joined.
-    std::string_view text = {};
-    // Other lines: whether the line holds a byte Trim keeps before its first
-    // NUL, so that dropping it drops text.
-    bool held_text = false;
 };
 
 // Reads lines from a line reader and tells what each gives. A line inside one
@@ -70,19 +70,21 @@ class ItemLineScanner {
 public:
     // table outlives the scanner and may grow while it reads: names are
     // looked up in it, and a value is kept only for a name it holds.
-    ItemLineScanner(LineReader& lines, ItemRule rule, ValueReading values, const ItemTable& table);
+    ItemLineScanner(LineReader& lines, ItemRule rule, const ItemTable& table);
 
-    // The next line's report; false at the end of the input.
+    // The next line's report, its values read as reading asks (a pass reads
+    // every line the same way: the reading is part of its line loop, not of
+    // each line); false at the end of the input.
+    template <ValueReading reading>
     bool next(ItemLine& line)
     {
         LineBytes piece;
         if (!lines_.next(piece))
             return false;
-        if (piece.whole()) [[likely]] {
-            line = scan(piece.bytes);
-            return true;
-        }
-        line = scan_pieces(piece);
+        if (piece.whole()) [[likely]]
+            line = scan<reading>(piece.bytes);
+        else
+            line = scan_pieces(piece, reading);
         return true;
     }
 
@@ -94,15 +96,18 @@ public:
     std::size_t held_capacity() const { return room_.capacity(); }
 
 private:
-    // A whole line, padded.
-    ItemLine scan(std::string_view line) const;
+    // A whole line, padded. Inlined into each pass's line loop: it is most
+    // of the loop's work.
+    template <ValueReading reading>
+    [[gnu::always_inline]] inline ItemLine scan(std::string_view line) const;
+    template <ValueReading reading>
     ItemLine scan_unmatched(std::string_view line) const;
     // The report on name, trimmed, for a line of that kind.
     void name_line(ItemLine& line, std::string_view name) const;
     bool names_item(std::string_view name) const;
 
     // A line that spans fills, from its first piece on.
-    [[gnu::noinline]] ItemLine scan_pieces(LineBytes piece);
+    [[gnu::noinline]] ItemLine scan_pieces(LineBytes piece, ValueReading reading);
 
     enum class Phase {
         first_byte,
@@ -113,7 +118,7 @@ private:
         value,      // from the value's first byte on
         past_use,   // nothing more of the line is needed
     };
-    void start_pieces(std::uint64_t offset);
+    void start_pieces(std::uint64_t offset, ValueReading reading);
     void feed(const char* bytes, std::size_t size, std::uint64_t offset);
     ItemLine finish();
     void take_first_byte(const char*& bytes, std::size_t& size, std::uint64_t& offset);
@@ -129,13 +134,13 @@ private:
 
     LineReader& lines_;
     const ItemRule rule_;
-    const ValueReading values_;
     const ItemTable& table_;
 
     // A line in pieces: what it is so far, and its held bytes.
     ByteBuffer room_; // padded like the read buffer
     std::size_t size_ = 0;
     Phase phase_ = Phase::first_byte;
+    ValueReading values_ = ValueReading::none;
     bool separator_ = false;
     bool has_name_ = false;  // its first ':' before any NUL has come, after a name by the rule
     bool held_text_ = false; // a byte Trim keeps has come before any ':' or NUL
@@ -171,20 +176,22 @@ inline void ItemLineScanner::name_line(ItemLine& line, std::string_view name) co
 // directly followed by ':': such a line needs no colon search and no trim
 // of its name (stored names hold no ':', no NUL and nothing Trim removes,
 // and under the wrapped-lines rule only field names are stored).
-inline ItemLine ItemLineScanner::scan(std::string_view line) const
+template <ValueReading reading>
+ItemLine ItemLineScanner::scan(std::string_view line) const
 {
     const ItemTable::LineItem known = table_.match_line_start(line);
     if (known.slot == ItemTable::not_found)
-        return scan_unmatched(line);
-    ItemLine item{LineKind::item, true, before(line, known.colon), known.slot};
-    if (values_ == ValueReading::trimmed)
+        return scan_unmatched<reading>(line);
+    ItemLine item{LineKind::item, true, false, before(line, known.colon), known.slot};
+    if constexpr (reading == ValueReading::trimmed)
         item.value = trim(after(line, known.colon));
-    else if (values_ == ValueReading::joined)
+    else if constexpr (reading == ValueReading::joined)
         item.value = after(line, known.colon);
     return item;
 }
 
-inline ItemLine ItemLineScanner::scan_unmatched(std::string_view line) const
+template <ValueReading reading>
+ItemLine ItemLineScanner::scan_unmatched(std::string_view line) const
 {
     ItemLine read;
     const std::size_t hit = find_either_in_padded(line, ':', '\0');
@@ -198,17 +205,20 @@ inline ItemLine ItemLineScanner::scan_unmatched(std::string_view line) const
         return read;
     }
     if (!named) {
-        read.held_text = colon || !trim(hit == std::string_view::npos ? line : before(line, hit)).empty();
-        if (values_ == ValueReading::joined)
-            read.text = line;
+        if constexpr (reading == ValueReading::trimmed)
+            read.held_text = colon || !trim(hit == std::string_view::npos ? line : before(line, hit)).empty();
+        else if constexpr (reading == ValueReading::joined)
+            read.value = line;
         return read;
     }
     read.kind = LineKind::item;
     name_line(read, name);
-    if (values_ == ValueReading::trimmed && read.slot != ItemTable::not_found)
-        read.value = trim(after(line, hit));
-    else if (values_ == ValueReading::joined)
+    if constexpr (reading == ValueReading::trimmed) {
+        if (read.slot != ItemTable::not_found)
+            read.value = trim(after(line, hit));
+    } else if constexpr (reading == ValueReading::joined) {
         read.value = after(line, hit);
+    }
     return read;
 }
 

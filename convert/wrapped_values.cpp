@@ -56,7 +56,7 @@ void write_joined_records(ItemLineScanner& lines, DocumentValues& values, CsvWri
 {
     JoinedValue joined;
     ItemLine line;
-    while (lines.next(line)) {
+    while (lines.next<ValueReading::joined>(line)) {
         switch (line.kind) {
         case LineKind::separator:
             joined.store_into(values);
@@ -67,7 +67,7 @@ void write_joined_records(ItemLineScanner& lines, DocumentValues& values, CsvWri
             joined.store_into(values);
             joined.start(line.slot, line.value);
             break;
-        case LineKind::other: joined.continue_with(line.text); break;
+        case LineKind::other: joined.continue_with(line.value); break;
         }
     }
     // A document that no separator line closes is not written.

@@ -28,8 +28,8 @@
 namespace tomrel32 {
 
 // Pass 2 under the rule for one chunk, from a scanner of the rule's item
-// lines (ItemRule::field_names) that joins values (ValueReading::joined): one
-// record per separator line, values joined from their continuation lines.
+// lines (ItemRule::field_names): one record per separator line, values
+// joined from their continuation lines.
 void write_joined_records(ItemLineScanner& lines, DocumentValues& values, CsvWriter& csv, std::int64_t& records);
 
 } // namespace tomrel32

@@ -74,7 +74,7 @@ std::string model(const std::string& line, const Reading& reading, const ItemTab
         read += " value " + shown(trimmed(line.substr(colon + 1)));
     if (named && reading.values == ValueReading::joined)
         read += " value " + shown(line.substr(colon + 1));
-    if (!named && !trimmed(before_nul).empty())
+    if (!named && reading.values == ValueReading::trimmed && !trimmed(before_nul).empty())
         read += " held text";
     if (!named && reading.values == ValueReading::joined)
         read += " line " + shown(line);
@@ -94,8 +94,19 @@ std::string as_reported(const ItemLine& line, const Reading& reading)
     if (line.held_text)
         read += " held text";
     if (line.kind == LineKind::other && reading.values == ValueReading::joined)
-        read += " line " + shown(line.text);
+        read += " line " + shown(line.value);
     return read;
+}
+
+// The scanner's next line, read as the row's reading asks.
+bool next_line(ItemLineScanner& scanner, ValueReading values, ItemLine& line)
+{
+    switch (values) {
+    case ValueReading::none: return scanner.next<ValueReading::none>(line);
+    case ValueReading::trimmed: return scanner.next<ValueReading::trimmed>(line);
+    case ValueReading::joined: return scanner.next<ValueReading::joined>(line);
+    }
+    return false;
 }
 
 // Every line of the input as reported, read buffer_size bytes at a time.
@@ -104,10 +115,10 @@ std::vector<std::string> scan_all(const std::string& input, const Reading& readi
     const ItemTable table = known_names(reading.rule);
     MemorySource source(input);
     LineReader lines(source, buffer_size);
-    ItemLineScanner scanner(lines, reading.rule, reading.values, table);
+    ItemLineScanner scanner(lines, reading.rule, table);
     std::vector<std::string> reported;
     ItemLine line;
-    while (scanner.next(line))
+    while (next_line(scanner, reading.values, line))
         reported.push_back(as_reported(line, reading));
     return reported;
 }
@@ -236,9 +247,9 @@ TEST_P(StreamedPast, CostsTheBufferNotTheLine)
     const Reading reading{"", ItemRule::format, row.values};
     MemorySource source(row.line);
     LineReader lines(source, buffer_size);
-    ItemLineScanner scanner(lines, reading.rule, reading.values, table);
+    ItemLineScanner scanner(lines, reading.rule, table);
     ItemLine line;
-    ASSERT_TRUE(scanner.next(line));
+    ASSERT_TRUE(next_line(scanner, reading.values, line));
     EXPECT_EQ(as_reported(line, reading), model(row.line, reading, table));
     EXPECT_LE(scanner.held_capacity(), 8 * buffer_size);
 }
@@ -266,13 +277,13 @@ TEST(ItemLineScanner, BytesGoneWhenReadAgainEndTheName)
     CutAfterFirstRead source(input);
     LineReader lines(source, 4);
     const ItemTable table = known_names(ItemRule::format);
-    ItemLineScanner scanner(lines, ItemRule::format, ValueReading::none, table);
+    ItemLineScanner scanner(lines, ItemRule::format, table);
     ItemLine line;
-    ASSERT_TRUE(scanner.next(line));
+    ASSERT_TRUE(scanner.next<ValueReading::none>(line));
     EXPECT_EQ(line.name, "nnnn"); // the first fill's bytes, held: the rest was to be read again
-    ASSERT_TRUE(scanner.next(line));
+    ASSERT_TRUE(scanner.next<ValueReading::none>(line));
     EXPECT_EQ(line.name, "next");
-    EXPECT_FALSE(scanner.next(line));
+    EXPECT_FALSE(scanner.next<ValueReading::none>(line));
 }
 
 TEST(ItemLineScanner, RoomOfALineInPiecesCanBeTakenAndTheScannerGoesOn)
@@ -281,16 +292,16 @@ TEST(ItemLineScanner, RoomOfALineInPiecesCanBeTakenAndTheScannerGoesOn)
     MemorySource source(input);
     LineReader lines(source, 8);
     const ItemTable table = known_names(ItemRule::format);
-    ItemLineScanner scanner(lines, ItemRule::format, ValueReading::trimmed, table);
+    ItemLineScanner scanner(lines, ItemRule::format, table);
     ItemLine line;
-    ASSERT_TRUE(scanner.next(line));
+    ASSERT_TRUE(scanner.next<ValueReading::trimmed>(line));
     EXPECT_EQ(scanner.take_room_of("elsewhere").data(), nullptr);
     const ByteBuffer taken = scanner.take_room_of(line.value);
     EXPECT_EQ(line.value, tail);
     EXPECT_TRUE(line.value.data() > taken.data() && line.value.data()[-1] == ':'); // room for the opening quote
-    ASSERT_TRUE(scanner.next(line));
+    ASSERT_TRUE(scanner.next<ValueReading::trimmed>(line));
     EXPECT_EQ(line.value, tail);
-    EXPECT_FALSE(scanner.next(line));
+    EXPECT_FALSE(scanner.next<ValueReading::trimmed>(line));
 }
 
 } // namespace
