@@ -29,18 +29,21 @@
 // A worker's reader (line_reader.h) takes its chunk a buffer fill at a
 // time (memory_limits.h) and indexes its CR bytes in one pass, sixty-four
 // bytes at a time; a line is then a pair of indexes into the fill, with no
-// search of its own. A line that spans two fills is gathered in a room of
-// its own, only as far as the pass can use it (spanning_line.h).
+// search of its own. The item line scanner (item_line_scanner.h) is the one
+// reader of the format's item-line rules: every pass takes its lines from
+// it, as reports of what each line gives. It reads a line inside one fill
+// where it lies; a line that spans fills is fed to it a piece at a time, and
+// it holds of it only what its report needs.
 //
-// Pass 1 looks at every line for a name: the chunk's item table first tries
-// the names it knows against the line's first bytes (most item lines are
-// "Name: value", the name exactly as stored); only a line that matches none
-// is searched for its ':' and trimmed, and a new name is appended. The
+// Pass 1 looks at every line for a name: the scanner first tries the names
+// of the chunk's item table against the line's first bytes (most item lines
+// are "Name: value", the name exactly as stored); only a line that matches
+// none is searched for its ':' and trimmed, and a new name is appended. The
 // chunks' names, merged in input order, are the names in order of first
 // appearance.
 //
-// Pass 2 does the same for each item line's slot, trims the value, decides
-// its written form (one search for '"' and NUL, the numeric test only for a
+// Pass 2 takes each item line's slot the same way, with its trimmed value,
+// decides the value's written form (one search for '"' and NUL, the numeric test only for a
 // value that can begin a number) and keeps it in the document's arena in
 // that form. A separator line writes the record in place in the CSV
 // writer's buffer: the fields copied thirty-two bytes at a time.
@@ -57,6 +60,20 @@
 // the output starts over and the run is made again in two passes; either way
 // the output's bytes are the same. The input is then read about once, not
 // twice.
+//
+// Words used here in a sense of their own:
+// - fill: the bytes one read puts in a line reader's buffer; a line inside
+//   one fill is read where it lies, a longer one comes in pieces.
+// - room: memory a line, a value or a CSV buffer is held in (byte_buffer.h);
+//   a large value keeps the room of the line it came in rather than a copy.
+// - gives nothing: a line from which its pass takes nothing (a value the
+//   pass does not read, a line with no item): it streams past, held nowhere.
+// - chunk edge: where one chunk ends and the next begins, after a separator
+//   line (chunk_edges.h).
+// - turn: the chunks' output is written in input order; a chunk whose turn
+//   it is has its output written now, the others' waits.
+// - lent: output handed on without a copy (a CSV buffer, a large value's
+//   room); its worker waits until the run's thread has written it.
 
 namespace tomrel32 {
 

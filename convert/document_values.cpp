@@ -137,7 +137,7 @@ void DocumentValues::compact_arena()
 }
 
 // A large value's written form is made in place, in the room of the line it
-// came in when the reader gathered one, otherwise in a copy.
+// came in when the scanner held it in pieces, otherwise in a copy.
 void DocumentValues::store_large(std::size_t slot, std::string_view value, WrittenForm form, ItemLineScanner* lines)
 {
     ByteBuffer room = lines != nullptr ? lines->take_room_of(value) : ByteBuffer();

@@ -39,7 +39,7 @@ public:
     // Keeps value, trimmed, not empty and a padded view (byte_text.h), as the
     // slot's field in its written form, in place of one given earlier in the
     // document. A large value keeps the room of the line it came in, when
-    // lines gathered one, rather than a copy.
+    // the scanner held one for it, rather than a copy.
     void store(std::size_t slot, std::string_view value, ItemLineScanner* lines = nullptr);
     // Writes every slot's field in table order, empty where the document gave
     // none, then starts the next document.

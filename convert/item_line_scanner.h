@@ -145,10 +145,10 @@ private:
     bool has_name_ = false;  // its first ':' before any NUL has come, after a name by the rule
     bool held_text_ = false; // a byte Trim keeps has come before any ':' or NUL
     std::size_t slot_ = ItemTable::not_found;
-    std::size_t name_begin_ = 0, name_end_ = 0;   // the name, in the room
-    std::size_t value_begin_ = 0;                 // the value, from here to size_
-    std::size_t undecided_ = 0;                   // bytes at the room's end whose use is not known yet
-    bool skipping_ = false;                       // undecided bytes from skipped_from_ on are not held
+    std::size_t name_begin_ = 0, name_end_ = 0; // the name, in the room
+    std::size_t value_begin_ = 0;               // the value, from here to size_
+    std::size_t undecided_ = 0;                 // bytes at the room's end whose use is not known yet
+    bool skipping_ = false;                     // undecided bytes from skipped_from_ on are not held
     std::uint64_t skipped_from_ = 0;
     std::uint64_t name_content_end_ = 0; // in the input: past the name's last byte that Trim keeps
 };

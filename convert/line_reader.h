@@ -60,10 +60,7 @@ public:
     void restart();
     // Where a byte of the bytes last handed out lies: bytes from the first
     // byte the source gave since the reader was made or restarted.
-    std::uint64_t offset_of(const char* byte) const
-    {
-        return fill_offset_ + static_cast<std::uint64_t>(byte - data_);
-    }
+    std::uint64_t offset_of(const char* byte) const { return fill_offset_ + static_cast<std::uint64_t>(byte - data_); }
     // Where the input ended, once next has returned false: at its last byte
     // or at a Ctrl-Z, counted as offset_of counts.
     std::uint64_t end_offset() const { return fill_offset_ + end_; }

@@ -55,7 +55,7 @@ inline constexpr std::size_t edge_search = scan_piece + 4 * scan_piece;
 // Values at least this long get room of their own, outside the arena: the
 // room of the line they came in, when it was gathered.
 inline constexpr std::size_t own_room_size = 1 * MiB;
-// The room a spanning line is gathered in is kept between lines up to this
+// The room a line that spans fills is held in is kept between lines up to this
 // size, and given back when larger.
 inline constexpr std::size_t gathering_room = read_buffer + own_room_size;
 inline constexpr std::size_t value_arena_block = 64 * KiB;

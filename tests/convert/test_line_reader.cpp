@@ -69,7 +69,7 @@ const Row rows[] = {
     {"empty_lines", "\r\r\n\r", {{"", 0}, {"", 1}, {"", 3}}},
     {"cr_cr_lf", "A\r\r\nB", {{"A", 0}, {"", 2}, {"B", 4}}},
     {"ctrl_z_ends_the_input", "A: 1\r\nB\x1a: 2\r\nC: 3\r\n", {{"A: 1", 0}, {"B", 6}}},
-    {"ctrl_z_first", "\x1a" "A\r\n", {}},
+    {"ctrl_z_first", "\x1aZ\r\n", {}},
     {"long_line", "N: " + tail + "\r\n\f\r\n", {{"N: " + tail, 0}, {"\f", 105}}},
     {"nul_bytes_stay", "A\0:\0\r\n"s, {{"A\0:\0"s, 0}}},
 };
