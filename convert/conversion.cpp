@@ -324,7 +324,7 @@ bool write_records(LineReader& lines, const ItemTable& items, DocumentValues& va
 // three-operand compares, and shifts and bit searches that leave the flags
 // alone, take a few per cent off every line.
 template <class Watch>
-[[gnu::target("avx2,bmi,bmi2,popcnt"), gnu::flatten]] bool
+[[gnu::target(TOMREL32_AVX2_TARGET), gnu::flatten]] bool
 write_records_avx2(LineReader& lines, const ItemTable& items, DocumentValues& values, CsvWriter& csv,
                    std::int64_t& records, std::int64_t& dropped, const Watch& watch)
 {
