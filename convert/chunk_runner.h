@@ -24,20 +24,13 @@
 #include "buffer_sink.h"
 #include "byte_stream.h"
 #include "chunk_edges.h"
+#include "chunk_plan.h"
 #include "conv_ui.h"
 #include "input_cursor.h"
 #include "line_reader.h"
 #include "memory_limits.h"
 
 namespace tomrel32 {
-
-// How a run splits its input; tests make chunks tiny to put their edges
-// everywhere.
-struct ChunkPlan {
-    static constexpr std::size_t default_chunk_size = memory_limits::chunk_size;
-    std::size_t chunk_size = default_chunk_size;
-    unsigned workers = 0; // 0: one per processor the process may run on, at most memory_limits::max_workers
-};
 
 // How a chunk's lines ended.
 enum class ChunkEnd {

@@ -209,13 +209,17 @@ private:
 void write_header(const ItemTable& items, ByteSink& output, std::size_t buffer_size)
 {
     CsvWriter csv(output, buffer_size);
+    std::string name;
     std::string field;
     for (std::size_t slot = 0; slot < items.size(); ++slot) {
         if (slot > 0)
             csv.field_separator();
-        const std::string& name = items.name(slot);
-        field.resize(quoted_size(name));
-        write_quoted(field.data(), name);
+        // Padded, as the writer reads and writes (byte_text.h).
+        name.assign(items.name(slot)).append(line_padding, '\0');
+        const std::string_view text(name.data(), items.name(slot).size());
+        const FieldForm form = quoted_form(text);
+        field.resize(form.size_for(text.size()) + line_padding);
+        field.resize(static_cast<std::size_t>(write_field(field.data(), text, form) - field.data()));
         csv.field(field);
     }
     csv.end_line();
@@ -285,7 +289,7 @@ bool write_records(ItemLineScanner& lines, DocumentValues& values, CsvWriter& cs
 // three-operand compares, and shifts and bit searches that leave the flags
 // alone, take a few per cent off every line.
 template <class Watch>
-[[gnu::target("avx2,bmi,bmi2,popcnt"), gnu::flatten]] bool
+[[gnu::target(TOMREL32_AVX2_TARGET), gnu::flatten]] bool
 write_records_avx2(ItemLineScanner& lines, DocumentValues& values, CsvWriter& csv, std::int64_t& records,
                    std::int64_t& dropped, Watch& watch)
 {

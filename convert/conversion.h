@@ -6,17 +6,16 @@
 #include <string>
 
 #include "byte_stream.h"
-#include "chunk_runner.h"
+#include "chunk_plan.h"
 #include "conv_ui.h"
-#include "csv_writer.h"
-#include "line_reader.h"
+#include "memory_limits.h"
 
 namespace tomrel32 {
 
 // Buffer sizes; tests make them tiny to force lines and fields across fills.
 struct ConversionBuffers {
-    std::size_t read = LineReader::default_buffer_size;
-    std::size_t write = CsvWriter::default_buffer_size;
+    std::size_t read = memory_limits::read_buffer;
+    std::size_t write = memory_limits::write_buffer;
     ChunkPlan chunks = {};
 };
 

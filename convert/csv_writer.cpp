@@ -5,28 +5,34 @@
 
 namespace tomrel32 {
 
-std::size_t quoted_size(std::string_view text)
+namespace {
+
+// Whether a trimmed, non-empty value can be a number at all: the numeric
+// test skips only spaces, which a trimmed value does not begin with, so a
+// number begins with a digit, a sign or the decimal separator. Most text
+// values are told apart here without the full test.
+bool can_begin_number(char first, std::string_view decimal_separator)
 {
-    return text.size() + 2 + static_cast<std::size_t>(std::count(text.begin(), text.end(), csv::quote));
+    return static_cast<unsigned char>(first - '0') < 10 || first == '-' || first == '+' ||
+           (!decimal_separator.empty() && first == decimal_separator.front());
 }
 
-char* write_quoted(char* out, std::string_view text)
+// Copies the padded text to out, every '"' doubled; out has room for the
+// text, its quotes and line_padding more, and lies apart from the text.
+void copy_doubling_quotes(char* out, std::string_view text)
 {
-    *out++ = csv::quote;
     // Each '"' is copied with the run before it, then once more.
-    for (std::size_t quote; (quote = text.find(csv::quote)) != std::string_view::npos;) {
-        std::memcpy(out, text.data(), quote + 1);
-        out += quote + 1;
+    for (std::size_t quote; (quote = find_in_padded(text, csv::quote)) != std::string_view::npos;) {
+        out = copy_padded(out, text.data(), quote + 1);
         *out++ = csv::quote;
         text.remove_prefix(quote + 1);
     }
-    std::memcpy(out, text.data(), text.size());
-    out += text.size();
-    *out++ = csv::quote;
-    return out;
+    copy_padded(out, text.data(), text.size());
 }
 
-char* quote_in_place(char* text, std::size_t size, std::size_t quotes)
+// Doubles, in place, the quotes '"' among the size bytes at text, whose
+// room holds size + quotes bytes.
+void double_quotes_in_place(char* text, std::size_t size, std::size_t quotes)
 {
     // From the end backwards, each '"' moves with the run after it and gets
     // its double before it, so no byte is overwritten before it has moved.
@@ -40,9 +46,48 @@ char* quote_in_place(char* text, std::size_t size, std::size_t quotes)
         text[--write_end] = csv::quote;
         read_end = quote;
     }
-    text[-1] = csv::quote;
-    text[size + quotes] = csv::quote;
-    return text + size + quotes + 1;
+}
+
+} // namespace
+
+ValueForms::ValueForms(std::string_view decimal_separator)
+    : decimal_separator_(decimal_separator),
+      comma_in_numbers_(decimal_separator.find(csv::field_separator) != std::string_view::npos)
+{
+    for (std::size_t byte = 0; byte < number_starts_.size(); ++byte)
+        number_starts_[byte] = can_begin_number(static_cast<char>(byte), decimal_separator);
+}
+
+// A value is written bare only when the numeric test accepts all of it, and
+// a reader takes it back as the same one field:
+// - the test stops at a NUL byte, so a value holding one is quoted: written
+//   bare, the bytes after the NUL (a ',' or '"' among them) would break the
+//   record; a value holding '"' is never numeric;
+// - where the decimal separator holds the field separator, a number holding
+//   one is quoted: bare, it would split the record's fields.
+FieldForm ValueForms::form_of(std::string_view value) const
+{
+    const std::size_t special = find_either_in_padded(value, csv::quote, '\0');
+    if (special != std::string_view::npos)
+        return {true, count_in_padded(value.substr(special), csv::quote)};
+    const bool bare = may_begin_number(value.front()) && is_numeric(value, decimal_separator_) &&
+                      !(comma_in_numbers_ && value.find(csv::field_separator) != std::string_view::npos);
+    return {!bare, 0};
+}
+
+char* detail::write_field_in_steps(char* out, std::string_view value, FieldForm form, FieldRoom room)
+{
+    if (!form.quoted) // in place: the value is its field already
+        return out + value.size();
+    char* const text = out + 1;
+    if (room == FieldRoom::in_place)
+        double_quotes_in_place(text, value.size(), form.quotes);
+    else
+        copy_doubling_quotes(text, value);
+    char* const end = text + value.size() + form.quotes;
+    *out = csv::quote;
+    *end = csv::quote;
+    return end + 1;
 }
 
 CsvWriter::CsvWriter(ByteSink& sink, std::size_t buffer_size) : sink_(sink)

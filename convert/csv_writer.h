@@ -1,6 +1,8 @@
 #pragma once
-// Writes CSV lines through one reused buffer.
+// The CSV the converter writes: which values are bare, how a field is
+// quoted, and lines written through one reused buffer.
 
+#include <array>
 #include <cstddef>
 #include <cstring>
 #include <string_view>
@@ -11,6 +13,7 @@
 #include "byte_stream.h"
 #include "byte_text.h"
 #include "memory_limits.h"
+#include "uk_fun01.h"
 
 namespace tomrel32 {
 
@@ -23,50 +26,73 @@ inline constexpr std::string_view line_end = "\r\n";
 inline constexpr char quote = '"';
 } // namespace csv
 
-// How many bytes text's quoted form takes.
-std::size_t quoted_size(std::string_view text);
+// How a value is written in its field: bare, or quoted (enclosed in '"',
+// every '"' inside doubled).
+struct FieldForm {
+    bool quoted = false;
+    std::size_t quotes = 0; // the '"' inside a quoted value; 0 when bare
 
-// Writes text's quoted form at out: enclosed in '"', every '"' inside
-// doubled. out has room for quoted_size(text) bytes; returns the end of what
-// was written.
-char* write_quoted(char* out, std::string_view text);
+    // The field's size for a value of value_size bytes.
+    std::size_t size_for(std::size_t value_size) const { return value_size + (quoted ? 2 + quotes : 0); }
+};
 
-// write_quoted for a padded text that holds no '"': out has room for its
-// size, two quotes and line_padding more.
-inline char* write_enclosed(char* out, std::string_view text)
+// The quoted form of a padded text, as a header's names are written.
+inline FieldForm quoted_form(std::string_view text) { return {true, count_in_padded(text, csv::quote)}; }
+
+// Which values are written bare: the numbers, by the numeric test
+// (uk_fun01.h), that a CSV reader takes back as the same one field.
+// Everything else is quoted.
+class ValueForms {
+public:
+    // decimal_separator outlives the object.
+    explicit ValueForms(std::string_view decimal_separator);
+
+    // The form of a trimmed, non-empty, padded value.
+    FieldForm form_of(std::string_view value) const;
+
+    // Parts of the rule, for a faster path that decides the usual values
+    // itself (document_values.h) and must decide as form_of does.
+    // Whether a trimmed value beginning with first may be a number.
+    bool may_begin_number(char first) const { return number_starts_[static_cast<unsigned char>(first)]; }
+    std::string_view decimal_separator() const { return decimal_separator_; }
+    // Whether a number may hold the field separator, and is then quoted.
+    bool comma_in_numbers() const { return comma_in_numbers_; }
+
+private:
+    std::string_view decimal_separator_;
+    bool comma_in_numbers_;
+    // By first byte: whether a value beginning with it may be a number, a
+    // lookup in place of the comparisons for every short value.
+    std::array<bool, 256> number_starts_;
+};
+
+// Where a field is written: in room apart from its value, or in place, in
+// the value's own room from the byte before it.
+enum class FieldRoom { apart, in_place };
+
+namespace detail {
+// The slower steps of write_field: doubling the quotes inside a quoted form,
+// or making a field in place.
+char* write_field_in_steps(char* out, std::string_view value, FieldForm form, FieldRoom room);
+} // namespace detail
+
+// Writes the padded value's field in form at out and returns its end. out
+// has room for form.size_for(value.size()) bytes and line_padding more;
+// apart, it lies apart from the value; in place, it is value.data() - 1 for
+// a quoted form and value.data() for a bare one.
+inline char* write_field(char* out, std::string_view value, FieldForm form, FieldRoom room = FieldRoom::apart)
 {
+    if (form.quotes != 0 || room == FieldRoom::in_place) [[unlikely]]
+        return detail::write_field_in_steps(out, value, form, room);
+    // Bare or enclosed, the value is copied the same way, with the quotes
+    // written where the copy would start and end either way: no branch on
+    // the form.
+    const std::size_t quote = form.quoted ? 1 : 0;
     *out = csv::quote;
-    char* end = copy_padded(out + 1, text.data(), text.size());
-    *end++ = csv::quote;
-    return end;
+    char* const end = copy_padded(out + quote, value.data(), value.size());
+    *end = csv::quote;
+    return end + quote;
 }
-
-// quoted_size for a padded text.
-inline std::size_t quoted_size_padded(std::string_view text)
-{
-    return text.size() + 2 + count_in_padded(text, csv::quote);
-}
-
-// write_quoted for a padded text: out has room for its quoted_size and
-// line_padding more.
-inline char* write_quoted_padded(char* out, std::string_view text)
-{
-    *out++ = csv::quote;
-    // Each '"' is copied with the run before it, then once more.
-    for (std::size_t quote; (quote = find_in_padded(text, csv::quote)) != std::string_view::npos;) {
-        out = copy_padded(out, text.data(), quote + 1);
-        *out++ = csv::quote;
-        text.remove_prefix(quote + 1);
-    }
-    out = copy_padded(out, text.data(), text.size());
-    *out++ = csv::quote;
-    return out;
-}
-
-// Turns the size bytes at text into their quoted form in place, with the
-// opening quote at text[-1]; quotes counts the '"' among them. The room
-// holds text[-1] and quoted_size bytes from there. Returns the form's end.
-char* quote_in_place(char* text, std::size_t size, std::size_t quotes);
 
 // Writes the separator that follows every field of a record but the last.
 inline char* write_field_separator(char* out)

@@ -1,80 +1,24 @@
 #include "document_values.h"
 
-#include <cstdint>
 #include <cstring>
 #include <utility>
 
 #include "byte_blocks.h"
 #include "byte_text.h"
 #include "item_line_scanner.h"
-#include "uk_fun01.h"
 
 namespace tomrel32 {
 
-namespace {
-
-// A value is written bare only when the numeric test accepts all of it.
-// The test stops at a NUL byte, so a value holding one is quoted: written
-// bare, the bytes after the NUL (a ',' or '"' among them) would break the
-// record. A value holding '"' is never numeric.
-
-// Whether a trimmed, non-empty value can be a number at all: the numeric
-// test skips only spaces, which a trimmed value does not begin with, so a
-// number begins with a digit, a sign or the decimal separator. Most text
-// values are told apart here without the full test.
-bool may_begin_number(char first, std::string_view decimal_separator)
-{
-    return static_cast<unsigned char>(first - '0') < 10 || first == '-' || first == '+' ||
-           (!decimal_separator.empty() && first == decimal_separator.front());
-}
-
-bool may_be_numeric(std::string_view value, std::string_view decimal_separator)
-{
-    return may_begin_number(value.front(), decimal_separator);
-}
-
-// Whether a number is written bare: where the decimal separator holds the
-// field separator, a number holding one would split the record's fields.
-bool number_written_bare(std::string_view number, bool comma_in_numbers)
-{
-    return !(comma_in_numbers && number.find(csv::field_separator) != std::string_view::npos);
-}
-
-// Whether a value that holds no '"' and no NUL byte is written bare, by the
-// full numeric test.
-bool tested_bare(std::string_view value, std::string_view decimal_separator, bool comma_in_numbers)
-{
-    return may_be_numeric(value, decimal_separator) && is_numeric(value, decimal_separator) &&
-           number_written_bare(value, comma_in_numbers);
-}
-
-WrittenForm written_form(std::string_view value, std::string_view decimal_separator, bool comma_in_numbers)
-{
-    const std::size_t special = find_either_in_padded(value, csv::quote, '\0');
-    if (special == std::string_view::npos)
-        return tested_bare(value, decimal_separator, comma_in_numbers) ? WrittenForm::bare : WrittenForm::quoted;
-    const std::string_view from_special(value.data() + special, value.size() - special);
-    return find_in_padded(from_special, csv::quote) == std::string_view::npos ? WrittenForm::quoted
-                                                                              : WrittenForm::quoted_with_quotes;
-}
-
-} // namespace
-
 DocumentValues::DocumentValues(std::size_t item_count, std::string_view decimal_separator)
-    : decimal_separator_(decimal_separator),
-      comma_in_numbers_(decimal_separator.find(csv::field_separator) != std::string_view::npos),
-      fields_(item_count),
-      own_rooms_(item_count)
+    : forms_(decimal_separator), fields_(item_count), own_rooms_(item_count)
 {
-    for (std::size_t byte = 0; byte < number_starts_.size(); ++byte)
-        number_starts_[byte] = may_begin_number(static_cast<char>(byte), decimal_separator);
 }
 
 void DocumentValues::store_any(std::size_t slot, std::string_view value, ItemLineScanner* lines)
 {
     if (fields_[slot].size != 0)
         forget(slot);
-    const WrittenForm form = written_form(value, decimal_separator_, comma_in_numbers_);
+    const FieldForm form = forms_.form_of(value);
     if (value.size() < own_room_size) [[likely]]
         store_in_arena(slot, value, form);
     else
@@ -98,24 +42,10 @@ void DocumentValues::forget(std::size_t slot)
         compact_arena();
 }
 
-void DocumentValues::store_in_arena(std::size_t slot, std::string_view value, WrittenForm form)
+void DocumentValues::store_in_arena(std::size_t slot, std::string_view value, FieldForm form)
 {
-    char* start = nullptr;
-    char* end = nullptr;
-    switch (form) {
-    case WrittenForm::bare:
-        start = arena_.room_for(value.size());
-        end = copy_padded(start, value.data(), value.size());
-        break;
-    case WrittenForm::quoted:
-        start = arena_.room_for(value.size() + 2);
-        end = write_enclosed(start, value);
-        break;
-    case WrittenForm::quoted_with_quotes:
-        start = arena_.room_for(quoted_size_padded(value));
-        end = write_quoted_padded(start, value);
-        break;
-    }
+    char* const start = arena_.room_for(form.size_for(value.size()));
+    char* const end = write_field(start, value, form);
     arena_.commit(end);
     fields_[slot] = {start, static_cast<std::size_t>(end - start)};
 }
@@ -138,7 +68,7 @@ void DocumentValues::compact_arena()
 
 // A large value's written form is made in place, in the room of the line it
 // came in when the scanner held it in pieces, otherwise in a copy.
-void DocumentValues::store_large(std::size_t slot, std::string_view value, WrittenForm form, ItemLineScanner* lines)
+void DocumentValues::store_large(std::size_t slot, std::string_view value, FieldForm form, ItemLineScanner* lines)
 {
     ByteBuffer room = lines != nullptr ? lines->take_room_of(value) : ByteBuffer();
     if (room.data() == nullptr) {
@@ -147,20 +77,16 @@ void DocumentValues::store_large(std::size_t slot, std::string_view value, Writt
         std::memcpy(room.data() + 1, value.data(), value.size());
         value = std::string_view(room.data() + 1, value.size());
     }
+    if (!form.quoted)
+        return keep_own_room(slot, std::move(room), value.data(), value.size());
     // The value follows at least one byte of its room (the ':' of its line,
     // or the byte kept for it), which becomes the opening quote.
     const auto offset = static_cast<std::size_t>(value.data() - room.data());
-    switch (form) {
-    case WrittenForm::bare: return keep_own_room(slot, std::move(room), value.data(), value.size());
-    case WrittenForm::quoted:
-    case WrittenForm::quoted_with_quotes: {
-        const std::size_t quoted = form == WrittenForm::quoted ? value.size() + 2 : quoted_size_padded(value);
-        room.reserve(offset - 1 + quoted + line_padding);
-        char* text = room.data() + offset;
-        quote_in_place(text, value.size(), quoted - 2 - value.size());
-        return keep_own_room(slot, std::move(room), text - 1, quoted);
-    }
-    }
+    const std::size_t size = form.size_for(value.size());
+    room.reserve(offset - 1 + size + line_padding);
+    char* const text = room.data() + offset;
+    write_field(text - 1, std::string_view(text, value.size()), form, FieldRoom::in_place);
+    keep_own_room(slot, std::move(room), text - 1, size);
 }
 
 void DocumentValues::keep_own_room(std::size_t slot, ByteBuffer room, const char* data, std::size_t size)

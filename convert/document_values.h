@@ -2,7 +2,6 @@
 // One document's values, gathered as they come and written as one CSV
 // record in table order.
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -19,10 +18,6 @@
 namespace tomrel32 {
 
 class ItemLineScanner;
-
-// How a value is written in its field: bare, quoted, or quoted with the
-// quotes inside doubled.
-enum class WrittenForm { bare, quoted, quoted_with_quotes };
 
 // Memory follows what the record still needs: a value given again in the
 // same document gives up the room of the one it replaces (small ones when
@@ -67,9 +62,9 @@ private:
     // take.
     [[gnu::noinline]] void store_any(std::size_t slot, std::string_view value, ItemLineScanner* lines);
     [[gnu::cold]] void forget(std::size_t slot);
-    void store_in_arena(std::size_t slot, std::string_view value, WrittenForm form);
+    void store_in_arena(std::size_t slot, std::string_view value, FieldForm form);
     // Large values are rare: kept out of the way of the usual path.
-    [[gnu::cold]] void store_large(std::size_t slot, std::string_view value, WrittenForm form, ItemLineScanner* lines);
+    [[gnu::cold]] void store_large(std::size_t slot, std::string_view value, FieldForm form, ItemLineScanner* lines);
     void keep_own_room(std::size_t slot, ByteBuffer room, const char* data, std::size_t size);
     void compact_arena();
     std::size_t record_size() const;
@@ -77,11 +72,7 @@ private:
     void write_fields_one_by_one(CsvWriter& csv);
     void release_own_rooms();
 
-    std::string_view decimal_separator_;
-    bool comma_in_numbers_;
-    // By first byte: whether a value beginning with it may be a number, a
-    // lookup in place of the comparisons for every short value.
-    std::array<bool, 256> number_starts_;
+    const ValueForms forms_;
     std::vector<Field> fields_;
     // The small fields' written forms, in the order they came.
     ValueArena arena_;
@@ -94,9 +85,8 @@ private:
 // A short value in a slot the document has not filled yet, the usual case,
 // is looked at in one block: its '"' and NUL bytes and, when it may be a
 // number, its digits, which for most numbers decide the numeric test at
-// once. Bare or quoted, it is copied the same way, with the quotes written
-// where the copy would start and end either way. Every other value takes
-// the general path, called last so this one keeps no state of its own.
+// once, as ValueForms::form_of would. Every other value takes the general
+// path, called last so this one keeps no state of its own.
 inline void DocumentValues::store(std::size_t slot, std::string_view value, ItemLineScanner* lines)
 {
     if (value.size() > short_value_size || fields_[slot].size != 0) [[unlikely]]
@@ -106,27 +96,24 @@ inline void DocumentValues::store(std::size_t slot, std::string_view value, Item
     const std::uint32_t in_value = ~std::uint32_t{0} >> (short_value_size - value.size());
     if ((blocks::match32(bytes, csv::quote, '\0', short_value_size) & in_value) != 0)
         return store_any(slot, value, lines);
-    bool bare = false;
-    if (number_starts_[static_cast<unsigned char>(bytes[0])]) {
+    FieldForm form{true, 0};
+    if (forms_.may_begin_number(bytes[0])) {
         const std::uint32_t non_digits = ~blocks::digits32(bytes, short_value_size) & in_value;
-        switch (plain_number_shape(value, non_digits, decimal_separator_)) {
+        switch (plain_number_shape(value, non_digits, forms_.decimal_separator())) {
         case NumberShape::number:
-            if (comma_in_numbers_)
+            if (forms_.comma_in_numbers())
                 return store_any(slot, value, lines);
-            bare = true;
+            form.quoted = false;
             break;
         case NumberShape::not_number: break;
         case NumberShape::undecided: return store_any(slot, value, lines);
         }
     }
+    // Room for either form: one size, known before the form is.
     char* const start = arena_.room_at_hand(value.size() + 2);
     if (start == nullptr)
         return store_any(slot, value, lines);
-    const std::size_t quote = bare ? 0 : 1;
-    *start = csv::quote;
-    char* end = copy_padded(start + quote, bytes, value.size());
-    *end = csv::quote;
-    end += quote;
+    char* const end = write_field(start, value, form);
     arena_.commit(end);
     fields_[slot] = {start, static_cast<std::size_t>(end - start)};
 }

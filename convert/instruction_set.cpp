@@ -7,40 +7,27 @@ namespace tomrel32 {
 
 namespace {
 
-struct Candidate {
-    InstructionSet set;
-    bool present;
-};
+// Widest first: the choice takes the first the processor runs
+// (instruction_set_features.h).
+#if defined(TOMREL32_WIDE_BLOCKS)
+constexpr InstructionSet candidates[] = {InstructionSet::avx512bw, InstructionSet::avx2, InstructionSet::sse2};
+#else
+constexpr InstructionSet candidates[] = {InstructionSet::portable};
+#endif
 
-// Each wider copy is compiled for its set together with the bit
-// instructions (BMI, BMI2, POPCNT) that every processor of that set has,
-// so all of them are asked for: a virtual machine may hide some.
 InstructionSet choose_instruction_set()
 {
-#if defined(TOMREL32_WIDE_BLOCKS)
-    __builtin_cpu_init();
-    const bool bits =
-        __builtin_cpu_supports("bmi") && __builtin_cpu_supports("bmi2") && __builtin_cpu_supports("popcnt");
-    const bool avx2 = bits && __builtin_cpu_supports("avx2");
-    const Candidate candidates[] = {
-        {InstructionSet::avx512bw, avx2 && __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw")},
-        {InstructionSet::avx2, avx2},
-        {InstructionSet::sse2, true},
-    };
-#else
-    const Candidate candidates[] = {{InstructionSet::portable, true}};
-#endif
     if (const char* const named = std::getenv("TOMREL32_INSTRUCTION_SET")) {
-        for (const Candidate& candidate : candidates) {
-            if (candidate.present && instruction_set_name(candidate.set) == named)
-                return candidate.set;
+        for (const InstructionSet set : candidates) {
+            if (instruction_set_name(set) == named && processor_runs(named))
+                return set;
         }
     }
-    for (const Candidate& candidate : candidates) {
-        if (candidate.present)
-            return candidate.set;
+    for (const InstructionSet set : candidates) {
+        if (processor_runs(instruction_set_name(set)))
+            return set;
     }
-    return candidates[std::size(candidates) - 1].set;
+    return candidates[std::size(candidates) - 1];
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "byte_blocks.h"
+#include "instruction_set_features.h"
 
 // Whether this build holds the copies for the wider sets: an x86 build
 // with SSE2 by GCC or clang, which compile a function for a set of its own.

@@ -71,7 +71,7 @@ std::uint32_t* index_by_16(const char* data, std::size_t size, std::uint32_t* ou
 }
 
 #if defined(TOMREL32_WIDE_BLOCKS)
-[[gnu::target("avx2,popcnt,bmi")]] std::uint32_t* index_by_32(const char* data, std::size_t size, std::uint32_t* out)
+[[gnu::target(TOMREL32_AVX2_TARGET)]] std::uint32_t* index_by_32(const char* data, std::size_t size, std::uint32_t* out)
 {
     const __m256i crs_wanted = _mm256_set1_epi8(cr);
     for (std::size_t base = 0; base < size; base += line_end_block) {
@@ -86,8 +86,8 @@ std::uint32_t* index_by_16(const char* data, std::size_t size, std::uint32_t* ou
     return out;
 }
 
-[[gnu::target("avx512f,avx512bw,popcnt,bmi")]] std::uint32_t* index_by_64(const char* data, std::size_t size,
-                                                                          std::uint32_t* out)
+[[gnu::target(TOMREL32_AVX512BW_TARGET)]] std::uint32_t* index_by_64(const char* data, std::size_t size,
+                                                                    std::uint32_t* out)
 {
     const __m512i crs_wanted = _mm512_set1_epi8(cr);
     for (std::size_t base = 0; base < size; base += line_end_block) {

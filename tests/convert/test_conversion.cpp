@@ -21,8 +21,11 @@
 #include <sched.h>
 #endif
 
+#include "chunk_runner.h"
 #include "conversion.h"
 #include "csv_fields.h"
+#include "csv_writer.h"
+#include "line_reader.h"
 #include "memory_stream.h"
 #include "recording_ui.h"
 

@@ -1,6 +1,7 @@
 // A document's values: large ones kept in room of their own (made in place
-// in the line they came in, or copied), values given again many times, and
-// numbers that hold the field separator.
+// in the line they came in, or copied), values given again many times,
+// numbers that hold the field separator, and the short-value path against
+// the general rule of which values are bare.
 
 #include <gtest/gtest.h>
 
@@ -184,6 +185,50 @@ TEST(DocumentValues, FormsAtTheEdgeOfTheShortValueBlock)
         for (const char padding : {'\0', '"', 'x', '5'})
             EXPECT_EQ(record_of(".", row.value, padding), row.field + "\r\n")
                 << row.name << ", padding byte " << static_cast<int>(padding);
+}
+
+// The short-value path decides a value's form itself. Over values built from
+// a number's parts and the bytes that break it, alone and behind digits
+// that bring them to the 31st, 32nd and 33rd byte, with the padding after
+// them holding bytes that would decide otherwise, it writes every value in
+// the form the general rule (ValueForms::form_of) gives.
+TEST(DocumentValues, ShortValuesTakeTheFormOfTheGeneralRule)
+{
+    using namespace std::string_literals;
+    const std::string starts[] = {"", "+", "-", "x", ",", "\"", "\xD9\xAB"};
+    const std::string mantissas[] = {"0",     "12", ".", "1.",     ".5",         "3.25",       "1.2.3",
+                                     "1,200", ",",  "x", "1\0"s "2", "\xD9\xAB" "5", "3\xD9\xAB" "5", "1\"2"};
+    const std::string exponents[] = {"", "e", "E-7", "e999", "e5000", "e+-5"};
+    const std::string tails[] = {"", "\"", "x", "7", ","};
+    for (const std::string separator : {".", ",", "\xD9\xAB", ""}) {
+        const ValueForms forms(separator);
+        DocumentValues values(1, separator);
+        MemorySink sink;
+        CsvWriter csv(sink, 256);
+        for (const std::string& start : starts)
+            for (const std::string& mantissa : mantissas)
+                for (const std::string& exponent : exponents)
+                    for (const std::string& tail : tails) {
+                        const std::string parts = start + mantissa + exponent + tail;
+                        for (const std::size_t size : {parts.size(), std::size_t{31}, std::size_t{32}, std::size_t{33}}) {
+                            if (size < parts.size())
+                                continue;
+                            const std::string value = std::string(size - parts.size(), '7') + parts;
+                            for (const char padding : {'\0', '5', 'e'}) {
+                                const std::string padded = value + std::string(line_padding, padding);
+                                const std::string_view view(padded.data(), value.size());
+                                const std::string field = forms.form_of(view).quoted ? quoted_field(value) : value;
+                                sink.bytes.clear();
+                                values.store(0, view);
+                                values.write_record(csv);
+                                csv.flush();
+                                ASSERT_EQ(sink.bytes, field + "\r\n")
+                                    << "value \"" << value << "\", separator \"" << separator << "\", padding "
+                                    << static_cast<int>(padding);
+                            }
+                        }
+                    }
+    }
 }
 
 // Short values find the arena's block full at every byte near its end and

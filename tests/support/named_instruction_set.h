@@ -9,33 +9,21 @@
 #include <string>
 #include <string_view>
 
+#include "instruction_set_features.h"
+
 namespace tomrel32::testing {
 
 // What a run that names a missing set prints before the set's name; ctest
 // takes it for a skip.
 inline constexpr std::string_view missing_set_notice = "this processor lacks ";
 
-// Whether this processor runs the named set's copies, asked of the
-// processor itself, not of the code under test: every feature those copies
-// are compiled with (the wider ones with BMI, BMI2 and POPCNT besides).
-inline bool processor_has(std::string_view set)
-{
-#if (defined(__x86_64__) || defined(__i386__)) && defined(__GNUC__)
-    const bool avx2 = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi") &&
-                      __builtin_cpu_supports("bmi2") && __builtin_cpu_supports("popcnt");
-    if (set == "avx512bw")
-        return avx2 && __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw");
-    if (set == "avx2")
-        return avx2;
-#endif
-    return set == "sse2" || set == "portable";
-}
-
-// The set the environment names when this processor lacks it.
+// The set the environment names when this processor lacks it: asked of the
+// processor, feature by feature as the set's copies are compiled
+// (instruction_set_features.h), not of the set the converter chose.
 inline std::optional<std::string> named_set_missing()
 {
     const char* const named = std::getenv("TOMREL32_INSTRUCTION_SET");
-    if (named == nullptr || processor_has(named))
+    if (named == nullptr || processor_runs(named))
         return std::nullopt;
     return std::string(named);
 }
