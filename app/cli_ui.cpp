@@ -92,6 +92,13 @@ int report_result(const ConversionResult& result, const std::string& input_path,
                                                   count);
             print_message(input_path, with_argument(dropped, std::to_string(result.dropped_lines)));
         }
+        if (result.replaced_values > 0) {
+            const auto count = static_cast<unsigned long>(result.replaced_values);
+            const std::string replaced = tr_plural("%s 個の値は同じ文書の同じ項目の後の値に置き換えられたため出力していません",
+                                                   "%s 個の値は同じ文書の同じ項目の後の値に置き換えられたため出力していません",
+                                                   count);
+            print_message(input_path, with_argument(replaced, std::to_string(result.replaced_values)));
+        }
         const std::string written =
             tr_plural("%s件を書き出しました", "%s件を書き出しました", static_cast<unsigned long>(result.records));
         print_message(output_path, with_argument(written, std::to_string(result.records)));

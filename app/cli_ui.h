@@ -55,8 +55,8 @@ private:
 // path as its bytes with control bytes escaped (shown_name.h).
 void print_message(std::string_view path, std::string_view message);
 
-// Tells how a run ended, and how many lines it dropped that held text
-// (quiet: failures only); its exit status. A file error on a new output that
+// Tells how a run ended, how many lines it dropped that held text and how
+// many values later ones replaced (quiet: failures only); its exit status. A file error on a new output that
 // is there already is told by report_output_exists().
 int report_result(const ConversionResult& result, const std::string& input_path, const std::string& output_path,
                   bool quiet);

@@ -46,6 +46,8 @@ struct ChunkReport {
     std::string names;              // pass 1: its names in order of first appearance, as pass 1 keeps them
     std::int64_t records = 0;       // pass 2: records written
     std::int64_t dropped_lines = 0; // pass 2: lines with text that gave nothing
+    // pass 2: values that replaced an earlier one of their item in a record
+    std::int64_t replaced_values = 0;
 };
 
 // What a pass does with one chunk, on a worker thread. lines gives the

@@ -337,6 +337,7 @@ public:
             w.csv = std::make_unique<CsvWriter>(w.chunk_output, write_buffer_size_);
         }
         const ChunkOutput::Lent lent(w.chunk_output, output);
+        const std::int64_t replaced_before = w.values->replaced_values();
         bool whole_chunk = true;
         if (options_.join_wrapped) {
             ItemLineScanner scanner(lines, ItemRule::field_names, items_);
@@ -353,6 +354,7 @@ public:
                                            report.dropped_lines, watch);
         }
         w.csv->flush();
+        report.replaced_values = w.values->replaced_values() - replaced_before;
         return whole_chunk;
     }
 
@@ -400,6 +402,7 @@ struct Pass2Result {
     bool complete = true;
     std::int64_t records = 0;
     std::int64_t dropped_lines = 0;
+    std::int64_t replaced_values = 0;
 };
 
 Pass2Result write_all_records(RandomAccessSource& input, const ItemTable& items, TableScope scope, ByteSink& output,
@@ -416,6 +419,7 @@ Pass2Result write_all_records(RandomAccessSource& input, const ItemTable& items,
         result.complete = report.end != ChunkEnd::stopped;
         result.records += report.records;
         result.dropped_lines += report.dropped_lines;
+        result.replaced_values += report.replaced_values;
         return result.complete;
     });
     return result;
@@ -436,7 +440,7 @@ ConversionResult convert_in_two_passes(CountingSource& input, ByteSink& output, 
     write_header(items, output, buffers.write);
     input.begin_pass();
     const Pass2Result written = write_all_records(input, items, TableScope::whole_input, output, ui, buffers, options);
-    return {ConversionOutcome::completed, written.records, written.dropped_lines};
+    return {ConversionOutcome::completed, written.records, written.dropped_lines, written.replaced_values};
 }
 
 // The name search on the input's first chunk alone: the chunk always ends
@@ -493,7 +497,8 @@ std::optional<ConversionResult> convert_in_one_pass(CountingSource& input, ByteS
         const Pass2Result written = write_all_records(input, items, TableScope::first_chunk, output, ui, buffers, {});
         if (!written.complete)
             return std::nullopt;
-        return ConversionResult{ConversionOutcome::completed, written.records, written.dropped_lines};
+        return ConversionResult{ConversionOutcome::completed, written.records, written.dropped_lines,
+                                written.replaced_values};
     } catch (const FileError&) {
         return std::nullopt;
     }

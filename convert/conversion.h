@@ -40,6 +40,10 @@ struct ConversionResult {
     // Lines that pass 2 dropped although they hold text: neither item lines
     // nor separator lines (without join_wrapped; 0 with it).
     std::int64_t dropped_lines = 0;
+    // Values that replaced an earlier non-empty value of the same item in
+    // the same document, which the record then does not hold (the format
+    // keeps the last one).
+    std::int64_t replaced_values = 0;
     // file_error only: the system error number the user is shown
     // (file_error.h), and the file it concerns, empty when none is known.
     int error_number = 0;

@@ -16,8 +16,10 @@ DocumentValues::DocumentValues(std::size_t item_count, std::string_view decimal_
 
 void DocumentValues::store_any(std::size_t slot, std::string_view value, ItemLineScanner* lines)
 {
-    if (fields_[slot].size != 0)
+    if (fields_[slot].size != 0) {
+        ++replaced_in_document_;
         forget(slot);
+    }
     const FieldForm form = forms_.form_of(value);
     if (value.size() < own_room_size) [[likely]]
         store_in_arena(slot, value, form);
@@ -148,6 +150,8 @@ void DocumentValues::write_record(CsvWriter& csv)
     arena_replaced_ = 0;
     if (own_live_ > 0)
         release_own_rooms();
+    replaced_written_ += replaced_in_document_;
+    replaced_in_document_ = 0;
 }
 
 } // namespace tomrel32

@@ -39,6 +39,9 @@ public:
     // Writes every slot's field in table order, empty where the document gave
     // none, then starts the next document.
     void write_record(CsvWriter& csv);
+    // How many values of the records written so far replaced a value given
+    // earlier to the same item of the same document: text the CSV lost.
+    std::int64_t replaced_values() const { return replaced_written_; }
 
 private:
     // Empty fields point here: a copy reads line_padding bytes.
@@ -80,6 +83,8 @@ private:
     // Room of the large fields, by slot; empty for the others.
     std::vector<ByteBuffer> own_rooms_;
     std::size_t own_live_ = 0; // bytes of the large fields
+    std::int64_t replaced_in_document_ = 0;
+    std::int64_t replaced_written_ = 0;
 };
 
 // A short value in a slot the document has not filled yet, the usual case,

@@ -26,6 +26,8 @@ VIEW_CSV = b'"A","B"\r\n1,"x"\r\n,"y"\r\n'
 ONE_RECORD = b"A: 1\r\n\x0c\r\n"
 # A body wrapped onto lines of its own, one of them holding a ':'.
 WRAPPED = b"Body: first\r\nsecond line\r\nsee below: y\r\nNote: x\r\n\r\n\x0c\r\n"
+# A part list whose item repeats in one document: the format keeps the last.
+REPEATED = b"Part: bolt\r\nPart: nut\r\nPart:\r\nPart: washer\r\n\x0c\r\nPart: gear\r\n\x0c\r\n"
 
 # 257 distinct names in one document: one more than the item table holds.
 MANY_NAMES = b"".join(b"N%d: %d\r\n" % (i, i) for i in range(257)) + b"\x0c\r\n"
@@ -42,6 +44,7 @@ JA = {
     "no_data": P + "{}: データが１件もありません\n",
     "not_found": P + "{}: ファイルが見つかりません.\n",
     "dropped": P + "{}: {} 行は項目の行ではないため出力していません（--join-wrapped で前の値に続けて出力します）\n",
+    "replaced": P + "{}: {} 個の値は同じ文書の同じ項目の後の値に置き換えられたため出力していません\n",
 }
 EN = {
     "exists": P + "{}: the file exists already; nothing written (--yes overwrites it)\n",
@@ -133,6 +136,11 @@ CONVERSION_CASES = [
          {"view.txt": WRAPPED}, 0, JA["written"].format("view.CSV", 1),
          after={"view.CSV": b'"Body","Note"\r\n"first\r\nsecond line\r\nsee below: y","x"\r\n'}),
     Case("--quiet keeps the dropped lines notice away", ["-q", "view.txt"], {"view.txt": WRAPPED}, 0, ""),
+    # Values given again in one document: the last stays, the others are told.
+    Case("values replaced in a document are told", ["view.txt"], {"view.txt": REPEATED}, 0,
+         JA["replaced"].format("view.txt", 2) + JA["written"].format("view.CSV", 2),
+         after={"view.CSV": b'"Part"\r\n"washer"\r\n"gear"\r\n'}),
+    Case("--quiet keeps the replaced values notice away", ["-q", "view.txt"], {"view.txt": REPEATED}, 0, ""),
     # --quiet: failures alone are told.
     Case("-q writes without a word", ["-q", "view.txt"], {"view.txt": VIEW}, 0, "",
          after={"view.CSV": VIEW_CSV}),
@@ -188,6 +196,9 @@ LANGUAGE_CASES = [
     Case("English: dropped lines", ["view.txt"], {"view.txt": WRAPPED + b"more\r\n"}, 0,
          P + "view.txt: 2 lines that are no item lines were dropped (--join-wrapped keeps them with the value"
              " before)\n" + P + "view.CSV: 1 record written\n", env=en()),
+    Case("English: replaced values", ["view.txt"], {"view.txt": REPEATED + b"Part: a\r\nPart: b\r\n\x0c\r\n"}, 0,
+         P + "view.txt: 3 values were not written: later values of the same item in the same document replaced"
+             " them\n" + P + "view.CSV: 3 records written\n", env=en()),
     Case("English: one record", ["view.txt"], {"view.txt": ONE_RECORD}, 0,
          P + "view.CSV: 1 record written\n", env=en()),
     Case("English: no data", ["view.txt"], {"view.txt": b""}, 1, EN["no_data"].format("view.txt"),

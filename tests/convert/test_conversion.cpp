@@ -399,6 +399,39 @@ TEST(DroppedLines, CountsTextLinesThatAreNoItemLinesInEveryChunkPlan)
     }
 }
 
+// A value given again to an item of the same document replaces the one
+// before it: the record keeps the last, and the run counts what it lost.
+TEST(ReplacedValues, CountedInEveryChunkPlanForRecordsWritten)
+{
+    const std::string large(std::size_t{2} << 20, 'v');
+    const struct {
+        const char* name;
+        std::string input;
+        std::int64_t replaced;
+        bool join_wrapped = false;
+    } rows[] = {
+        {"given_again", "A: 1\r\nA: 2\r\n\f\r\n", 1},
+        {"three_times_among_others", "A: 1\r\nB: x\r\nA: 2\r\nA: 3\r\n\f\r\n", 2},
+        {"empty_values_replace_nothing", "A: 1\r\nA:\r\nA: \t\r\n\f\r\nA:\r\nA: 1\r\n\f\r\n", 0},
+        {"other_documents", "A: 1\r\n\f\r\nA: 2\r\n\f\r\n", 0},
+        {"document_not_written", "A: 1\r\n\f\r\nA: 2\r\nA: 3\r\n", 0},
+        {"large_value_replaced", "A: " + large + "\r\nA: 2\r\n\f\r\n", 1},
+        {"joined_value_replaced", "A: 1\r\nmore\r\nA: 2\r\n\f\r\n", 1, true},
+    };
+    for (const auto& row : rows) {
+        for (const ConversionBuffers& buffers : tried_buffers) {
+            SCOPED_TRACE(std::string(row.name) + ", " + describe(buffers));
+            on_each_output([&](auto& output) {
+                MemorySource source(row.input);
+                RecordingUi ui;
+                const ConversionResult result =
+                    convert_view_text(source, output, ui, buffers, {.join_wrapped = row.join_wrapped});
+                EXPECT_EQ(result.replaced_values, row.replaced);
+            });
+        }
+    }
+}
+
 TEST(ItemLimit, JoinedLinesAfterANamePastTheLimitAreDropped)
 {
     const std::string input = distinct_names(256) + "N256: x\r\nmore\r\nN0: 0\r\nzero\r\n\f\r\n";
