@@ -12,7 +12,8 @@
 #             the command line, the window program and their tests built for
 #             Windows and run under wine, with the Windows packages checked
 #             (the first run builds a static Qt for Windows: see the README)
-# make package — the release build packed as a Debian package
+# make package — the two programs built for release, without the tests,
+#             and packed as a Debian package
 # make windows-package — the window program and the command line for
 #             Windows, as a ZIP and an installer, and the command line alone
 #             as a ZIP
@@ -22,6 +23,7 @@ PORTABLE_DIR ?= build-portable
 THREAD_DIR ?= build-threads
 WINDOWS_DIR ?= build-windows
 WINDOWS_PACKAGE_DIR ?= build-windows-package
+PACKAGE_DIR ?= build-package
 SANITIZE := -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer
 # The window stays out of the sanitizer builds: Qt is not built with them.
 SANITIZED := -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTOMREL32_BUILD_GUI=OFF -DTOMREL32_PORTABLE=OFF \
@@ -32,14 +34,21 @@ JOBS ?= $(shell nproc)
 # A test without a time limit of its own fails after ten minutes.
 CTEST := ctest --output-on-failure -j $(JOBS) -LE slow --timeout 600
 
-.PHONY: all deps run-deps build sanitized portable threads windows-qt-background windows-test test run package windows-package clean
+# The builds' own lines only: cmake --build runs make below this one, which
+# would otherwise name every folder it enters and leaves.
+MAKEFLAGS += --no-print-directory
+
+.PHONY: all deps run-deps package-deps build sanitized portable threads windows-qt-background windows-test test run package windows-package clean
 
 all: build
 
 # The packages of scripts/packages.txt: its [run] section alone for make run,
-# all of them for everything else.
+# [run] and [package] for make package, all of them for everything else.
 run-deps:
 	@scripts/install-deps.sh run
+
+package-deps:
+	@scripts/install-deps.sh package
 
 deps:
 	@scripts/install-deps.sh test
@@ -110,9 +119,16 @@ run: run-deps
 	cmake --build $(BUILD_DIR) -j $(JOBS) --target tomrel32 tomrel32-convert
 	@scripts/run.sh $(BUILD_DIR)
 
-# The Debian package of the release build: $(BUILD_DIR)/tomrel32_VERSION_ARCH.deb
-package: build
-	cd $(BUILD_DIR) && cpack -G DEB
+# The Debian package, $(PACKAGE_DIR)/tomrel32_VERSION_ARCH.deb, from a
+# release build of its own without the tests, so that it needs none of the
+# test tools. (make test makes the package of its release build too, and
+# checks and installs it: tests/package.)
+$(PACKAGE_DIR)/CMakeCache.txt: Makefile | package-deps
+	cmake -S . -B $(PACKAGE_DIR) -DCMAKE_BUILD_TYPE=Release -DTOMREL32_BUILD_TESTS=OFF
+
+package: package-deps $(PACKAGE_DIR)/CMakeCache.txt
+	cmake --build $(PACKAGE_DIR) -j $(JOBS)
+	cd $(PACKAGE_DIR) && cpack -G DEB
 
 # The Windows packages, without the tests (they need wine; make test runs
 # them and checks these packages):
@@ -123,4 +139,4 @@ windows-package: deps
 	scripts/build-windows-gui.sh $(WINDOWS_PACKAGE_DIR)
 
 clean:
-	rm -rf $(BUILD_DIR) $(ASAN_DIR) $(PORTABLE_DIR) $(THREAD_DIR) $(WINDOWS_DIR) $(WINDOWS_PACKAGE_DIR)
+	rm -rf $(BUILD_DIR) $(PACKAGE_DIR) $(ASAN_DIR) $(PORTABLE_DIR) $(THREAD_DIR) $(WINDOWS_DIR) $(WINDOWS_PACKAGE_DIR)
