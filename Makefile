@@ -3,16 +3,21 @@
 # make test — install the rest, build everything, run every test,
 #             headless; then the core, the
 #             command line and their tests again under ASan and UBSan (with
-#             bounded libFuzzer runs where clang is installed), and once more
+#             libFuzzer runs of a few minutes where clang is installed), and
+#             once more
 #             with the portable byte searches, the copy that processors
 #             without SSE2 or bit-count instructions run; the tests that
-#             run conversions (the fault and growing-input tests too)
-#             under ThreadSanitizer, as runs split their input over worker
-#             threads; last, the core,
+#             start worker threads (the fault and growing-input tests too)
+#             under ThreadSanitizer, as runs split their input over them;
+#             last, the core,
 #             the command line, the window program and their tests built for
 #             Windows and run under wine, with the Windows packages checked
-#             (the first run builds a static Qt for Windows: see the README)
-# make package — the release build packed as a Debian package
+#             (the first run builds a static Qt for Windows: see
+#             docs/windows.md)
+# make fuzz — the libFuzzer runs of make test, each to its last input
+#             (needs clang: make test installs it)
+# make package — the two programs built for release, without the tests,
+#             and packed as a Debian package
 # make windows-package — the window program and the command line for
 #             Windows, as a ZIP and an installer, and the command line alone
 #             as a ZIP
@@ -22,6 +27,7 @@ PORTABLE_DIR ?= build-portable
 THREAD_DIR ?= build-threads
 WINDOWS_DIR ?= build-windows
 WINDOWS_PACKAGE_DIR ?= build-windows-package
+PACKAGE_DIR ?= build-package
 SANITIZE := -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer
 # The window stays out of the sanitizer builds: Qt is not built with them.
 SANITIZED := -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTOMREL32_BUILD_GUI=OFF -DTOMREL32_PORTABLE=OFF \
@@ -32,27 +38,37 @@ JOBS ?= $(shell nproc)
 # A test without a time limit of its own fails after ten minutes.
 CTEST := ctest --output-on-failure -j $(JOBS) -LE slow --timeout 600
 
-.PHONY: all deps run-deps build sanitized portable threads windows-qt-background windows-test test run package windows-package clean
+# The builds' own lines only: cmake --build runs make below this one, which
+# would otherwise name every folder it enters and leaves.
+MAKEFLAGS += --no-print-directory
+
+.PHONY: all deps run-deps package-deps build sanitized portable threads windows-qt-background windows-test test fuzz run package windows-package clean
 
 all: build
 
 # The packages of scripts/packages.txt: its [run] section alone for make run,
-# all of them for everything else.
+# [run] and [package] for make package, all of them for everything else.
 run-deps:
 	@scripts/install-deps.sh run
+
+package-deps:
+	@scripts/install-deps.sh package
 
 deps:
 	@scripts/install-deps.sh test
 
 # Each build folder is configured again when this file changes, so that
-# changed options reach folders configured before.
+# changed options reach folders configured before. The release build leaves
+# the runs under each instruction set to the sanitized one, which repeats
+# its checks with the sanitizers' besides.
+RELEASE := -DCMAKE_BUILD_TYPE=Release $(CHECKED) -DTOMREL32_PER_SET_TESTS=OFF
 $(BUILD_DIR)/CMakeCache.txt: Makefile | deps
-	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Release $(CHECKED)
+	cmake -S . -B $(BUILD_DIR) $(RELEASE)
 
 # A folder that make run set up gets its tests now.
 build: deps $(BUILD_DIR)/CMakeCache.txt
 	@grep -q '^TOMREL32_BUILD_TESTS:BOOL=ON' $(BUILD_DIR)/CMakeCache.txt || \
-	  cmake -S . -B $(BUILD_DIR) -DTOMREL32_BUILD_TESTS=ON
+	  cmake -S . -B $(BUILD_DIR) $(RELEASE) -DTOMREL32_BUILD_TESTS=ON
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 
 $(ASAN_DIR)/CMakeCache.txt: Makefile | deps
@@ -71,10 +87,15 @@ $(THREAD_DIR)/CMakeCache.txt: Makefile | deps
 	cmake -S . -B $(THREAD_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTOMREL32_BUILD_GUI=OFF -DTOMREL32_PORTABLE=OFF \
 	  -DCMAKE_CXX_FLAGS="-fsanitize=thread" -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=thread" $(CHECKED)
 
-# What ThreadSanitizer runs: every test that runs a conversion, and the
-# command line on an input that grows during the run. The units that run on
-# one thread alone gain nothing from it and take long under it.
-THREAD_TESTS := tests/test_conversion tests/test_line_reader tests/test_file_layer tests/faults/test_faults
+# What ThreadSanitizer runs: the cases that start a run's worker threads,
+# and the command line on an input that grows during the run. The cases on
+# one thread alone gain nothing from it and take long under it: the line
+# reader's, the count of workers, the error numbers and standard streams,
+# and the inputs and outputs refused before a run starts.
+THREAD_TESTS := tests/test_conversion tests/test_file_layer tests/faults/test_faults
+THREAD_ONE_THREAD := Workers.*:FileErrorNumbers.*:StandardStreams.*:Faults.EndlessOrBlockingInputsAreRefusedAtOnce:$\
+  Faults.OutputFifoWithoutReaderFailsInsteadOfWaiting:Faults.FolderWithoutWritePermissionIsAccessDenied:$\
+  Faults.NameAtAndOverTheLengthLimit:Faults.PathAtAndOverTheLengthLimit
 THREAD_CLI_TEST := tests/cli/test_tomrel32_convert.py $(THREAD_DIR)/app/tomrel32-convert \
   $(THREAD_DIR)/tests/cli/locales -k input_appended_to
 threads: deps $(THREAD_DIR)/CMakeCache.txt
@@ -97,10 +118,16 @@ test: deps windows-qt-background build sanitized portable threads
 	cd $(ASAN_DIR) && $(CTEST)
 	cd $(PORTABLE_DIR) && $(CTEST)
 	for test in $(THREAD_TESTS); do \
-	  LC_ALL=C.UTF-8 TSAN_OPTIONS=halt_on_error=1 $(THREAD_DIR)/$$test --gtest_brief=1 || exit 1; \
+	  LC_ALL=C.UTF-8 TSAN_OPTIONS=halt_on_error=1 $(THREAD_DIR)/$$test --gtest_brief=1 \
+	    --gtest_filter=-$(THREAD_ONE_THREAD) || exit 1; \
 	done
 	TSAN_OPTIONS=halt_on_error=1 python3 $(THREAD_CLI_TEST)
 	scripts/windows-test.sh $(WINDOWS_DIR) $(CHECKED)
+
+# The libFuzzer runs of make test's sanitized build, each to its last input
+# (make test stops them at a time budget).
+fuzz: sanitized
+	cd $(ASAN_DIR) && ctest --output-on-failure -L fuzz
 
 # Only the programs, so none of the test tools is needed; a folder that
 # make test set up keeps its tests.
@@ -110,9 +137,16 @@ run: run-deps
 	cmake --build $(BUILD_DIR) -j $(JOBS) --target tomrel32 tomrel32-convert
 	@scripts/run.sh $(BUILD_DIR)
 
-# The Debian package of the release build: $(BUILD_DIR)/tomrel32_VERSION_ARCH.deb
-package: build
-	cd $(BUILD_DIR) && cpack -G DEB
+# The Debian package, $(PACKAGE_DIR)/tomrel32_VERSION_ARCH.deb, from a
+# release build of its own without the tests, so that it needs none of the
+# test tools. (make test makes the package of its release build too, and
+# checks and installs it: tests/package.)
+$(PACKAGE_DIR)/CMakeCache.txt: Makefile | package-deps
+	cmake -S . -B $(PACKAGE_DIR) -DCMAKE_BUILD_TYPE=Release -DTOMREL32_BUILD_TESTS=OFF
+
+package: package-deps $(PACKAGE_DIR)/CMakeCache.txt
+	cmake --build $(PACKAGE_DIR) -j $(JOBS)
+	cd $(PACKAGE_DIR) && cpack -G DEB
 
 # The Windows packages, without the tests (they need wine; make test runs
 # them and checks these packages):
@@ -123,4 +157,4 @@ windows-package: deps
 	scripts/build-windows-gui.sh $(WINDOWS_PACKAGE_DIR)
 
 clean:
-	rm -rf $(BUILD_DIR) $(ASAN_DIR) $(PORTABLE_DIR) $(THREAD_DIR) $(WINDOWS_DIR) $(WINDOWS_PACKAGE_DIR)
+	rm -rf $(BUILD_DIR) $(PACKAGE_DIR) $(ASAN_DIR) $(PORTABLE_DIR) $(THREAD_DIR) $(WINDOWS_DIR) $(WINDOWS_PACKAGE_DIR)

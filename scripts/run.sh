@@ -2,7 +2,8 @@
 # Usage: scripts/run.sh BUILD_DIR
 # Starts the window program when there is a display to show it on. Without
 # one, says so and shows the converter at work instead: the bundled sample
-# view text is converted by the command-line converter in a fresh folder.
+# view text is converted by the command-line converter in BUILD_DIR/sample,
+# made afresh each time, so nothing is left outside the build folder.
 set -euo pipefail
 build_dir=${1:?usage: scripts/run.sh BUILD_DIR}
 source_dir=$(cd "$(dirname "$0")/.." && pwd)
@@ -37,7 +38,9 @@ else
   echo "ウィンドウ版がビルドされていません。代わりにコマンドライン版でサンプルを変換します。"
 fi
 
-work_dir=$(mktemp -d "${TMPDIR:-/tmp}/tomrel32-sample.XXXXXX")
+work_dir=$build_dir/sample
+rm -rf "$work_dir"
+mkdir -p "$work_dir"
 cp "$source_dir/res/sample/view.txt" "$work_dir/"
 "$converter" --yes "$work_dir/view.txt"
 echo

@@ -64,9 +64,10 @@ int main(int argc, char** argv)
         return 2;
     }
     // A replay naming an instruction set this processor lacks would only
-    // replay on another one.
-    if (const auto missing = tomrel32::testing::named_set_missing()) {
-        std::cout << tomrel32::testing::missing_set_notice << *missing << '\n';
+    // replay on another one; one naming the widest it has, the default
+    // replay again.
+    if (const auto skip = tomrel32::testing::named_set_skip()) {
+        std::cout << *skip << '\n';
         return 0;
     }
     std::vector<fs::path> inputs;

@@ -2,13 +2,17 @@
 # Builds the libFuzzer targets with clang (coverage, AddressSanitizer and
 # UndefinedBehaviorSanitizer over the whole core) and runs each of them.
 #
-# Usage: tests/fuzz/run_fuzzers.sh [SECONDS_PER_TARGET | --runs N] [TARGET...]
+# Usage: tests/fuzz/run_fuzzers.sh [SECONDS_PER_TARGET | --runs N [--budget S]] [TARGET...]
 #   SECONDS_PER_TARGET  fuzz each target this long (default 60), one after the
 #                       other; the build folder keeps what the runs find
 #                       (corpus/, crashes in artifacts/).
 #   --runs N            a bounded, repeatable run instead: N inputs per target
 #                       with -seed=1, starting from the seeds alone and keeping
-#                       nothing (ctest runs this).
+#                       nothing (make fuzz runs this).
+#   --budget S          with --runs: stop each target after S seconds too, so
+#                       a run's time is bounded whatever the machine (make
+#                       test runs this); the inputs tried are the same ones,
+#                       as far as the time reaches.
 # Targets: fuzz_is_numeric and fuzz_conversion unless named. The build folder
 # is $FUZZ_BUILD_DIR (default build-fuzz), the compiler $CXX_FUZZ (clang++).
 set -euo pipefail
@@ -24,11 +28,17 @@ usage_error() {
 
 seconds=60
 runs=
+budget=
 case "${1:-}" in
   --runs)
     [[ "${2:-}" =~ ^[1-9][0-9]*$ ]] || usage_error "--runs needs a positive count"
     runs=$2
-    shift 2 ;;
+    shift 2
+    if [[ "${1:-}" == --budget ]]; then
+      [[ "${2:-}" =~ ^[1-9][0-9]*$ ]] || usage_error "--budget needs a positive number of seconds"
+      budget=$2
+      shift 2
+    fi ;;
   -h|--help)
     sed -n '2,/^set -euo/p' "$0" | sed '$d; s/^# \{0,1\}//'
     exit 0 ;;
@@ -74,7 +84,12 @@ for target in "${targets[@]}"; do
     corpus="$build/bounded-corpus/$target"
     rm -rf "$corpus"
     bounds=(-seed=1 -runs="$runs")
-    echo "== $target: $runs inputs from seed 1"
+    if [[ -n "$budget" ]]; then
+      bounds+=(-max_total_time="$budget")
+      echo "== $target: $runs inputs from seed 1, at most ${budget}s"
+    else
+      echo "== $target: $runs inputs from seed 1"
+    fi
   else
     corpus="$build/corpus/$target"
     bounds=(-max_total_time="$seconds")

@@ -1,5 +1,6 @@
 // Linked into the units ctest runs once per instruction set: a run naming
-// one this processor lacks skips every case (named_instruction_set.h).
+// one this processor lacks, or the one the default run takes, skips every
+// case (named_instruction_set.h).
 
 #include "named_instruction_set.h"
 
@@ -14,8 +15,8 @@ class NamedInstructionSet : public ::testing::Environment {
 public:
     void SetUp() override
     {
-        if (const std::optional<std::string> missing = named_set_missing()) {
-            std::cout << missing_set_notice << *missing << std::endl;
+        if (const std::optional<std::string> skip = named_set_skip()) {
+            std::cout << *skip << std::endl;
             GTEST_SKIP();
         }
     }
