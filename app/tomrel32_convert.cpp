@@ -139,6 +139,12 @@ int start(std::span<const char* const> arguments)
     // A reader of standard error that went away must not end the run.
     std::signal(SIGPIPE, SIG_IGN);
 #endif
+#ifdef SIGXFSZ
+    // A file-size limit (ulimit -f) fails the write that meets it (EFBIG), a
+    // file error told like any other, rather than ending the run unannounced
+    // with a cut CSV.
+    std::signal(SIGXFSZ, SIG_IGN);
+#endif
     CliOptions options;
     try {
         // Parsed first, so that a report of memory running out can name the

@@ -10,6 +10,7 @@ import dataclasses
 import os
 import pty
 import re
+import resource
 import select
 import stat
 import subprocess
@@ -365,6 +366,23 @@ class TomRel32Convert(unittest.TestCase):
                     os.close(writer)
                 self.assertEqual(result.returncode, status)
                 self.assertEqual(read(os.path.join(folder, "view.CSV")), csv)
+
+    def test_file_size_limit_is_a_file_error(self):
+        """ulimit -f below the CSV's size: the write that meets the limit
+        fails, and the run ends as a file error with the CSV as far as
+        written, not by a signal."""
+        view = b"".join(b"N: %d\r\n\x0c\r\n" % i for i in range(5000))
+        limit = 4096
+
+        def limit_file_size():
+            resource.setrlimit(resource.RLIMIT_FSIZE, (limit, limit))
+
+        with tempfile.TemporaryDirectory() as folder:
+            make_files(folder, {"view.txt": view})
+            result = run_binary(folder, ["view.txt"], {"LC_ALL": "C.UTF-8"}, preexec_fn=limit_file_size)
+            self.assertEqual(result.returncode, 4)
+            self.assertEqual(result.stderr.decode(), P + "view.CSV: I/O エラー (223)\n")
+            self.assertLessEqual(os.path.getsize(os.path.join(folder, "view.CSV")), limit)
 
     def test_help_and_version_that_cannot_be_written_are_errors(self):
         """As the output they ask for, refused by standard output: a message,
