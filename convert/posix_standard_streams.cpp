@@ -13,10 +13,14 @@ bool open_standard_streams()
         if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF)
             continue;
         // The lowest free number is fd itself: the ones below are open by now.
-        const int null_fd = ::open("/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY);
-        if (null_fd != fd) {
-            if (null_fd >= 0)
-                ::close(null_fd);
+        // An output stream gets the root folder, read-only: a write to it
+        // fails (EBADF), and so does opening it again for writing through
+        // /dev/stdout (EISDIR), where the null device would take both.
+        const int stand_in = fd == STDIN_FILENO ? ::open("/dev/null", O_RDONLY)
+                                                : ::open("/", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (stand_in != fd) {
+            if (stand_in >= 0)
+                ::close(stand_in);
             return false;
         }
     }

@@ -4,10 +4,12 @@
 
 namespace tomrel32 {
 
-// Makes sure descriptors 0, 1 and 2 are open, on the null device where one was
-// closed, so no file the program opens later takes a standard stream's number
-// (and messages meant for standard error never land in a CSV file). Call it
-// first in main; false when a closed one could not be filled.
+// Makes sure descriptors 0, 1 and 2 are open, so no file the program opens
+// later takes a standard stream's number (and messages meant for standard
+// error never land in a CSV file). On POSIX a closed one is filled with a
+// stand-in that reads as empty and takes no write: what is written to a
+// stream that was closed fails as a file error, never vanishes into a bin.
+// Call it first in main; false when a closed one could not be filled.
 [[nodiscard]] bool open_standard_streams();
 
 } // namespace tomrel32

@@ -259,6 +259,11 @@ def run_binary(folder, args, settings, **streams):
         os.close(stdin_write)
 
 
+def close_standard_output():
+    """Starts the program as `>&-` does."""
+    os.close(1)
+
+
 def read_fifo_until_exit(fd, process):
     """The bytes of a FIFO's reading end, read until the process writing it
     has ended and nothing is left; closes fd. Until the process opens the
@@ -408,6 +413,22 @@ class TomRel32Convert(unittest.TestCase):
                                     stdout=full, stderr=subprocess.PIPE)
                 self.assertEqual(result.returncode, 4)
                 self.assertEqual(result.stderr.decode(), P + "standard output: Disk full.\n")
+            with self.subTest("closed at start", args=args):
+                result = run_binary("/", args, {"LC_ALL": "C.UTF-8"}, stdin=subprocess.DEVNULL,
+                                    stderr=subprocess.PIPE, preexec_fn=close_standard_output)
+                self.assertEqual(result.returncode, 4)
+                self.assertEqual(result.stderr.decode(), P + "標準出力: I/O エラー (6)\n")
+
+    def test_csv_to_a_standard_output_closed_at_start_is_a_file_error(self):
+        """The CSV sent to /dev/stdout when the program was started with its
+        standard output closed: nothing stands there to take it."""
+        with tempfile.TemporaryDirectory() as folder:
+            make_files(folder, {"view.txt": VIEW})
+            result = run_binary(folder, ["--yes", "--output", "/dev/stdout", "view.txt"], {"LC_ALL": "C.UTF-8"},
+                                stdin=subprocess.DEVNULL, stderr=subprocess.PIPE, preexec_fn=close_standard_output)
+            self.assertEqual(result.returncode, 4)
+            self.assertEqual(result.stderr.decode(),
+                             P + "/dev/stdout: ファイルへのアクセスが拒否されました.\n")
 
     def test_input_appended_to_while_the_output_drains_late(self):
         """A writer that ignores the lock appends to the input while the CSV

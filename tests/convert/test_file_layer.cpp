@@ -255,7 +255,9 @@ TEST_F(FileLayer, ErrorsNameTheFileTheyConcern)
     EXPECT_EQ(create_new_error(input, no_folder), std::make_pair(missing_folder, no_folder.string()));
 }
 
-TEST(StandardStreams, ClosedOnesAreFilledWithTheNullDevice)
+// Standard input reads as empty; a standard output or error that was closed
+// takes no write, neither through its number nor opened again by its name.
+TEST(StandardStreams, ClosedOnesAreFilledWithStandInsThatTakeNoWrite)
 {
     SKIP_ON_WINDOWS("descriptor numbers");
 #ifndef _WIN32
@@ -267,8 +269,9 @@ TEST(StandardStreams, ClosedOnesAreFilledWithTheNullDevice)
         ::close(STDERR_FILENO);
         struct stat null_device {}, filled {};
         bool ok = open_standard_streams() && ::stat("/dev/null", &null_device) == 0;
-        for (const int fd : {STDIN_FILENO, STDERR_FILENO})
-            ok = ok && ::fstat(fd, &filled) == 0 && filled.st_rdev == null_device.st_rdev;
+        ok = ok && ::fstat(STDIN_FILENO, &filled) == 0 && filled.st_rdev == null_device.st_rdev;
+        ok = ok && ::write(STDERR_FILENO, "x", 1) == -1 && errno == EBADF;
+        ok = ok && ::open("/dev/stderr", O_WRONLY) == -1;
         // The next file opened no longer takes a standard stream's number.
         ok = ok && ::open("/dev/null", O_RDONLY) > STDERR_FILENO;
         ::_exit(ok ? 0 : 1);
