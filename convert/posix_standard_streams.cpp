@@ -16,8 +16,8 @@ bool open_standard_streams()
         // An output stream gets the root folder, read-only: a write to it
         // fails (EBADF), and so does opening it again for writing through
         // /dev/stdout (EISDIR), where the null device would take both.
-        const int stand_in = fd == STDIN_FILENO ? ::open("/dev/null", O_RDONLY)
-                                                : ::open("/", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        const int stand_in =
+            fd == STDIN_FILENO ? ::open("/dev/null", O_RDONLY) : ::open("/", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (stand_in != fd) {
             if (stand_in >= 0)
                 ::close(stand_in);
