@@ -38,9 +38,9 @@ public:
     // says what is kept; without, it is answered no in silence.
     bool go_past_item_limit() override;
     // On a terminal, a line that rewrites itself once a run lasts.
-    void show_progress(int pass, int passes, std::uint64_t bytes_read) override
+    void show_progress(int pass, int passes, std::uint64_t bytes_done) override
     {
-        progress_.update(pass, passes, bytes_read);
+        progress_.update(pass, passes, bytes_done);
     }
 
 private:

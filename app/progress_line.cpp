@@ -38,6 +38,13 @@ std::string minutes_and_seconds(std::uint64_t seconds)
     return std::to_string(seconds / 60) + ":" + tens + std::to_string(seconds % 60);
 }
 
+// The bytes of the run's work done: those of the passes before and of this one.
+double work_done(int pass, std::uint64_t bytes_done, std::uint64_t input_size)
+{
+    const std::uint64_t in_pass = std::min(bytes_done, input_size);
+    return static_cast<double>(pass - 1) * static_cast<double>(input_size) + static_cast<double>(in_pass);
+}
+
 } // namespace
 
 ProgressLine::ProgressLine(bool shown, std::uint64_t input_size)
@@ -45,13 +52,11 @@ ProgressLine::ProgressLine(bool shown, std::uint64_t input_size)
 {
 }
 
-std::string ProgressLine::text(int pass, int passes, std::uint64_t bytes_read, std::uint64_t input_size,
-                               Clock::duration elapsed)
+std::string ProgressLine::text(int pass, int passes, std::uint64_t bytes_done, std::uint64_t input_size,
+                               double bytes_per_second)
 {
-    const std::uint64_t in_pass = std::min(bytes_read, input_size);
-    const double done = static_cast<double>(pass - 1) * static_cast<double>(input_size) + static_cast<double>(in_pass);
-    const double seconds = std::max(std::chrono::duration<double>(elapsed).count(), 1e-3);
-    const double bytes_per_second = done / seconds;
+    const std::uint64_t in_pass = std::min(bytes_done, input_size);
+    const double done = work_done(pass, bytes_done, input_size);
     const double left = static_cast<double>(passes) * static_cast<double>(input_size) - done;
     const auto seconds_left = bytes_per_second > 0 ? static_cast<std::uint64_t>(left / bytes_per_second + 0.5) : 0;
     const auto percent = static_cast<unsigned>(100 * in_pass / input_size);
@@ -61,20 +66,22 @@ std::string ProgressLine::text(int pass, int passes, std::uint64_t bytes_read, s
            with_argument(tr("残り %s"), minutes_and_seconds(seconds_left));
 }
 
-void ProgressLine::update(int pass, int passes, std::uint64_t bytes_read)
+void ProgressLine::update(int pass, int passes, std::uint64_t bytes_done)
 {
     if (!shown_ || pass < 1)
         return;
     const Clock::time_point now = Clock::now();
     if (passes != passes_) {
         passes_ = passes;
-        start_ = now;
+        speed_.clear();
+        speed_.note(now, 0);
     }
     if (now < next_draw_)
         return;
     next_draw_ = now + redraw_interval;
-    const std::string line =
-        std::string(program_name) + ": " + locale_text(text(pass, passes, bytes_read, input_size_, now - start_));
+    speed_.note(now, work_done(pass, bytes_done, input_size_));
+    const std::string line = std::string(program_name) + ": " +
+                             locale_text(text(pass, passes, bytes_done, input_size_, speed_.per_second()));
     // Spaces cover what a longer line before left.
     std::string bytes = "\r";
     bytes += line;

@@ -183,6 +183,7 @@ bool ChunkRunner::run_chunk(unsigned worker, std::size_t chunk, Worker& w, Chunk
     w.output.begin(chunk);
     const bool read_all = work_.run(worker, w.lines, w.output, report);
     report.end = read_all ? where_lines_ended(w) : ChunkEnd::stopped;
+    report.input_end = w.cursor.start() + w.lines.end_offset();
     return true;
 }
 

@@ -44,6 +44,7 @@ enum class ChunkEnd {
 struct ChunkReport {
     ChunkEnd end = ChunkEnd::input_ended;
     std::string names;              // pass 1: its names in order of first appearance, as pass 1 keeps them
+    std::uint64_t input_end = 0;    // where its lines ended in the input, when read whole
     std::int64_t records = 0;       // pass 2: records written
     std::int64_t dropped_lines = 0; // pass 2: lines with text that gave nothing
     // pass 2: values that replaced an earlier one of their item in a record

@@ -22,10 +22,10 @@ public:
     virtual void keep_painted() {}
 
     // Called right after keep_painted: the pass a run is in, of the passes
-    // it makes over the input (one or two), and the bytes of the input it has
-    // read in that pass, a little ahead of the records written. A run that
-    // starts over goes back to pass 1.
-    virtual void show_progress(int /*pass*/, int /*passes*/, std::uint64_t /*bytes_read*/) {}
+    // it makes over the input (one or two), and the bytes of the input it is
+    // done with in that pass (in pass 2, those whose records are written). A
+    // run that starts over goes back to pass 1.
+    virtual void show_progress(int /*pass*/, int /*passes*/, std::uint64_t /*bytes_done*/) {}
 };
 
 } // namespace tomrel32

@@ -153,7 +153,7 @@ enum class Pass1Result { names_found, no_names, cancelled };
 
 class Pass1 {
 public:
-    Pass1(RandomAccessSource& input, ItemTable& items, ConvUi& ui, const ConversionBuffers& buffers,
+    Pass1(RunInput& input, ItemTable& items, ConvUi& ui, const ConversionBuffers& buffers,
           ConversionOptions options)
         : input_(input), items_(items), ui_(ui), buffers_(buffers), options_(options)
     {
@@ -177,6 +177,7 @@ private:
     // False when the search is over: the limit was met.
     bool merge(const ChunkReport& report)
     {
+        input_.hand_on(report.input_end);
         bool full = false;
         for_each_name(report.names, [&](std::string_view name) {
             if (!full && items_.find(name) == ItemTable::not_found) {
@@ -198,7 +199,7 @@ private:
         return false;
     }
 
-    RandomAccessSource& input_;
+    RunInput& input_;
     ItemTable& items_;
     ConvUi& ui_;
     const ConversionBuffers& buffers_;
@@ -405,7 +406,7 @@ struct Pass2Result {
     std::int64_t replaced_values = 0;
 };
 
-Pass2Result write_all_records(RandomAccessSource& input, const ItemTable& items, TableScope scope, ByteSink& output,
+Pass2Result write_all_records(RunInput& input, const ItemTable& items, TableScope scope, ByteSink& output,
                               ConvUi& ui, const ConversionBuffers& buffers, ConversionOptions options)
 {
     // Counted once for both: the processors the process may run on can
@@ -417,6 +418,7 @@ Pass2Result write_all_records(RandomAccessSource& input, const ItemTable& items,
     Pass2Result result;
     runner.run(output, ui, [&](const ChunkReport& report) {
         result.complete = report.end != ChunkEnd::stopped;
+        input.hand_on(report.input_end);
         result.records += report.records;
         result.dropped_lines += report.dropped_lines;
         result.replaced_values += report.replaced_values;
@@ -425,7 +427,7 @@ Pass2Result write_all_records(RandomAccessSource& input, const ItemTable& items,
     return result;
 }
 
-ConversionResult convert_in_two_passes(CountingSource& input, ByteSink& output, ConvUi& ui,
+ConversionResult convert_in_two_passes(RunInput& input, ByteSink& output, ConvUi& ui,
                                        const ConversionBuffers& buffers, ConversionOptions options)
 {
     ItemTable items;
@@ -484,7 +486,7 @@ bool learn_first_chunk_names(RandomAccessSource& input, ItemTable& items, ConvUi
 // Empty when the run must be made again in two passes: the first chunk holds
 // no name or too many, the pass stopped, or a file error stopped it (the run
 // in two passes meets it again, and ends as it always did).
-std::optional<ConversionResult> convert_in_one_pass(CountingSource& input, ByteSink& output, ConvUi& ui,
+std::optional<ConversionResult> convert_in_one_pass(RunInput& input, ByteSink& output, ConvUi& ui,
                                                     const ConversionBuffers& buffers)
 {
     try {
@@ -510,7 +512,7 @@ ConversionResult convert_view_text(RandomAccessSource& file, ByteSink& output, C
                                    ConversionBuffers buffers, ConversionOptions options)
 {
     // The user interface hears how far each pass has read.
-    CountingSource input(file);
+    RunInput input(file);
     ProgressUi ui(run_ui, input);
     if (output.can_start_over() && !options.join_wrapped) {
         if (std::optional<ConversionResult> result = convert_in_one_pass(input, output, ui, buffers))

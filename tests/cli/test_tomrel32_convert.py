@@ -506,6 +506,9 @@ class TomRel32Convert(unittest.TestCase):
         # The line shows pass, share, speed and time left, and is cleared
         # (spaces over it) before the final message.
         self.assertRegex(messages, rb"\rtomrel32-convert: 2/2  [0-9]+%  [0-9]+ MB/s  \xe6\xae\x8b\xe3\x82\x8a [0-9]+:[0-9]{2}")
+        # While nobody reads the CSV, the run is not done with any of its
+        # input, however much of it the workers have read ahead.
+        self.assertRegex(messages, rb"^\rtomrel32-convert: 2/2  0%  ")
         self.assertRegex(messages, rb"\r +\r" + re.escape(done.replace(b"\n", b"\r\n")) + b"$")
         status, messages, written = self.run_slowed_on_terminal(["--quiet"], view, terminal=True)
         self.assertEqual((status, written, messages), (0, csv, b""))
