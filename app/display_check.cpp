@@ -4,6 +4,10 @@
 #include <cstdlib>
 #include <string_view>
 
+#if !defined(_WIN32) && !defined(__APPLE__)
+#include <xcb/xcb.h>
+#endif
+
 namespace tomrel32 {
 namespace {
 
@@ -56,6 +60,52 @@ bool has_display(const DisplayEnvironment& environment)
         list.remove_prefix(end + 1);
     }
 #endif
+}
+
+bool opens_through_x11(const DisplayEnvironment& environment)
+{
+#if defined(_WIN32) || defined(__APPLE__)
+    (void)environment;
+    return false;
+#else
+    if (!environment.qpa_platform)
+        return environment.display && !environment.wayland_display;
+    std::string_view list = *environment.qpa_platform;
+    for (;;) {
+        const std::size_t end = list.find(';');
+        const std::string_view entry = list.substr(0, end);
+        if (platform_can_open(entry, environment))
+            return entry.substr(0, entry.find(':')) == "xcb";
+        if (end == std::string_view::npos)
+            return false;
+        list.remove_prefix(end + 1);
+    }
+#endif
+}
+
+bool display_answers(const DisplayEnvironment& environment)
+{
+#if defined(_WIN32) || defined(__APPLE__)
+    (void)environment;
+    return true;
+#else
+    if (!opens_through_x11(environment))
+        return true;
+    // The connection Qt would make, made and given up again.
+    xcb_connection_t* const connection = xcb_connect(environment.display->c_str(), nullptr);
+    const bool answers = xcb_connection_has_error(connection) == 0;
+    xcb_disconnect(connection);
+    return answers;
+#endif
+}
+
+int report_unreachable_display(const std::string& display)
+{
+    std::fprintf(stderr,
+                 "tomrel32: ウィンドウを開くにはディスプレイが必要です"
+                 "（DISPLAY の %s に接続できません）\n",
+                 display.c_str());
+    return 1;
 }
 
 int report_no_display()

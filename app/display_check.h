@@ -24,8 +24,21 @@ DisplayEnvironment current_display_environment();
 // vnc, eglfs, linuxfb, ...) always count as a display.
 bool has_display(const DisplayEnvironment& environment);
 
+// Whether Qt would open the window through X11 (its xcb platform): the
+// first platform of QT_QPA_PLATFORM that can open is xcb, or, without that
+// variable, DISPLAY is set and WAYLAND_DISPLAY is not.
+bool opens_through_x11(const DisplayEnvironment& environment);
+
+// Whether the window's display answers. Qt's xcb platform aborts when the X
+// server that DISPLAY names cannot be reached (a DISPLAY left over from an
+// ssh session or a desktop logged out of), so that one is tried first;
+// other platforms are taken at their word.
+bool display_answers(const DisplayEnvironment& environment);
+
 // Writes the one line that says the window needs a display to standard error
 // and returns the exit status that goes with it (1).
 int report_no_display();
+// The same for a display that is named but does not answer.
+int report_unreachable_display(const std::string& display);
 
 } // namespace tomrel32

@@ -65,8 +65,11 @@ int main(int argc, char* argv[])
     const tomrel32::WindowCommandLine command_line = read_command_line(argc, argv);
     if (command_line.command != tomrel32::CommandAction::run)
         return tomrel32::answer_without_window(command_line);
-    if (!tomrel32::has_display(tomrel32::current_display_environment()))
+    const tomrel32::DisplayEnvironment display = tomrel32::current_display_environment();
+    if (!tomrel32::has_display(display))
         return tomrel32::report_no_display();
+    if (!tomrel32::display_answers(display))
+        return tomrel32::report_unreachable_display(*display.display);
     tomrel32::Application application(argc, argv);
     application.setApplicationName(QStringLiteral("TomRel32"));
     application.setWindowIcon(QIcon(QStringLiteral(":/images/tomrel32.xpm")));

@@ -52,6 +52,38 @@ private slots:
         QFETCH(bool, expected);
         QCOMPARE(tomrel32::has_display({value(display), value(wayland), value(platform)}), expected);
     }
+    void opens_through_x11_data()
+    {
+        QTest::addColumn<QString>("display");
+        QTest::addColumn<QString>("wayland");
+        QTest::addColumn<QString>("platform");
+        QTest::addColumn<bool>("expected");
+        QTest::newRow("X11 alone") << QStringLiteral(":0") << unset << unset << true;
+        QTest::newRow("Wayland beside it") << QStringLiteral(":0") << QStringLiteral("wayland-0") << unset << false;
+        QTest::newRow("xcb named") << QStringLiteral(":0") << QStringLiteral("wayland-0") << QStringLiteral("xcb")
+                                   << true;
+        QTest::newRow("first that can open is wayland")
+            << QStringLiteral(":0") << QStringLiteral("wayland-0") << QStringLiteral("wayland;xcb") << false;
+        QTest::newRow("first that can open is xcb")
+            << QStringLiteral(":0") << unset << QStringLiteral("wayland;xcb:option") << true;
+        QTest::newRow("offscreen") << QStringLiteral(":0") << unset << QStringLiteral("offscreen") << false;
+        QTest::newRow("nothing set") << unset << unset << unset << false;
+    }
+    void opens_through_x11()
+    {
+        QFETCH(QString, display);
+        QFETCH(QString, wayland);
+        QFETCH(QString, platform);
+        QFETCH(bool, expected);
+        QCOMPARE(tomrel32::opens_through_x11({value(display), value(wayland), value(platform)}), expected);
+    }
+    // A display no server stands behind fails at once; one Qt would not
+    // open through X11 is not tried.
+    void display_answers()
+    {
+        QVERIFY(!tomrel32::display_answers({std::string(":4711"), std::nullopt, std::nullopt}));
+        QVERIFY(tomrel32::display_answers({std::string(":4711"), std::nullopt, std::string("offscreen")}));
+    }
 };
 
 QTEST_APPLESS_MAIN(TestDisplayCheck)

@@ -42,6 +42,13 @@ else
     no_display="tomrel32: ウィンドウを開くにはディスプレイが必要です（DISPLAY も WAYLAND_DISPLAY も設定されていません）"
     check "no display" 1 "$no_display" err
     check "no display, a file named" 1 "$no_display" err view.txt
+    # A DISPLAY that no X server answers, as after ssh or a logout.
+    output=$(env -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM DISPLAY=:4711 "$program" 2>&1)
+    got=$?
+    if [ "$got" != 1 ] || [ "$output" != "tomrel32: ウィンドウを開くにはディスプレイが必要です（DISPLAY の :4711 に接続できません）" ]; then
+        echo "FAIL: unreachable display: status $got, '$output'"
+        failures=$((failures + 1))
+    fi
     lines=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$program" 2>&1 | wc -l)
     if [ "$lines" != 1 ]; then
         echo "FAIL: no display: $lines lines, expected 1"
