@@ -31,6 +31,22 @@ bool platform_can_open(std::string_view entry, const DisplayEnvironment& environ
         return environment.wayland_display.has_value();
     return !name.empty();
 }
+
+// The name of the first platform of QT_QPA_PLATFORM's list that can open a
+// window here: Qt tries them in order, separated by ';'. Nothing when none
+// can.
+std::optional<std::string_view> first_platform_that_opens(std::string_view list, const DisplayEnvironment& environment)
+{
+    for (;;) {
+        const std::size_t end = list.find(';');
+        const std::string_view entry = list.substr(0, end);
+        if (platform_can_open(entry, environment))
+            return entry.substr(0, entry.find(':'));
+        if (end == std::string_view::npos)
+            return std::nullopt;
+        list.remove_prefix(end + 1);
+    }
+}
 #endif
 
 } // namespace
@@ -49,16 +65,7 @@ bool has_display(const DisplayEnvironment& environment)
 #else
     if (!environment.qpa_platform)
         return environment.display || environment.wayland_display;
-    // Qt tries the platforms of the list in order, separated by ';'.
-    std::string_view list = *environment.qpa_platform;
-    for (;;) {
-        const std::size_t end = list.find(';');
-        if (platform_can_open(list.substr(0, end), environment))
-            return true;
-        if (end == std::string_view::npos)
-            return false;
-        list.remove_prefix(end + 1);
-    }
+    return first_platform_that_opens(*environment.qpa_platform, environment).has_value();
 #endif
 }
 
@@ -70,16 +77,7 @@ bool opens_through_x11(const DisplayEnvironment& environment)
 #else
     if (!environment.qpa_platform)
         return environment.display && !environment.wayland_display;
-    std::string_view list = *environment.qpa_platform;
-    for (;;) {
-        const std::size_t end = list.find(';');
-        const std::string_view entry = list.substr(0, end);
-        if (platform_can_open(entry, environment))
-            return entry.substr(0, entry.find(':')) == "xcb";
-        if (end == std::string_view::npos)
-            return false;
-        list.remove_prefix(end + 1);
-    }
+    return first_platform_that_opens(*environment.qpa_platform, environment) == "xcb";
 #endif
 }
 
