@@ -7,6 +7,7 @@
 #include "locale_text.h"
 #include "shared_texts.h"
 #include "shown_name.h"
+#include "standard_streams.h"
 
 namespace tomrel32 {
 namespace {
@@ -18,6 +19,10 @@ std::string translated(SharedText text) { return tr(japanese_text(text)); }
 // The out-of-memory report's text, in the locale's encoding; empty until
 // prepared.
 std::string out_of_memory_text;
+
+// Set when standard error is the output file itself (2>out.csv with --output
+// out.csv): a message would be written over the CSV's bytes.
+bool messages_withheld = false;
 
 // A message line put together without allocating, for when memory has run
 // out: written to standard error in one piece when it fits.
@@ -46,7 +51,8 @@ public:
 private:
     void flush()
     {
-        std::fwrite(bytes_, 1, size_, stderr);
+        if (!messages_withheld)
+            std::fwrite(bytes_, 1, size_, stderr);
         size_ = 0;
     }
 
@@ -56,8 +62,15 @@ private:
 
 } // namespace
 
+void withhold_messages_from(const std::string& output_path)
+{
+    messages_withheld = standard_error_is_file(output_path);
+}
+
 void print_message(std::string_view path, std::string_view message)
 {
+    if (messages_withheld)
+        return;
     std::string line(program_name);
     line += ": ";
     if (!path.empty()) {

@@ -50,6 +50,11 @@ private:
     ProgressLine progress_; // cleared when the run's interface goes, before any final message
 };
 
+// When standard error is the file output_path names, no message is written
+// from here on: the CSV's bytes stay as they would be with standard error
+// elsewhere, and the exit status alone tells the outcome.
+void withhold_messages_from(const std::string& output_path);
+
 // Writes "tomrel32-convert: path: message" (path left out when empty) to
 // standard error; message is UTF-8 and is written in the locale's encoding,
 // path as its bytes with control bytes escaped (shown_name.h).

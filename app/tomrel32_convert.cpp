@@ -79,6 +79,7 @@ ConversionResult convert(const std::string& input_path, const std::string& outpu
 int run_conversion(const CliOptions& options)
 {
     const std::string output = options.output ? *options.output : default_output_path(options.input);
+    withhold_messages_from(output);
     return report_result(convert(options.input, output, options), options.input, output, options.quiet);
 }
 

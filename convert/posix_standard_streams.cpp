@@ -1,6 +1,7 @@
 #include "standard_streams.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -25,6 +26,14 @@ bool open_standard_streams()
         }
     }
     return true;
+}
+
+bool standard_error_is_file(const std::string& path)
+{
+    struct stat error_file {};
+    struct stat named_file {};
+    return ::fstat(STDERR_FILENO, &error_file) == 0 && ::stat(path.c_str(), &named_file) == 0 &&
+           error_file.st_dev == named_file.st_dev && error_file.st_ino == named_file.st_ino;
 }
 
 } // namespace tomrel32

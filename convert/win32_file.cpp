@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "file_error.h"
+#include "win32_wide_path.h"
 
 // The file layer on Windows. Share modes do the work that locks do on POSIX:
 // the system itself refuses a second writer, and an output that is the open
@@ -33,20 +34,6 @@ HANDLE as_handle(NativeFile file) { return static_cast<HANDLE>(file); }
     throw FileError(number, path);
 }
 
-// Paths are byte text in the ANSI code page; the wide API is called with them
-// so that no name is looked up through a best-fit character of another name.
-std::wstring wide_path(const std::string& path)
-{
-    if (path.empty())
-        return {};
-    const int size = static_cast<int>(path.size());
-    const int length = ::MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, path.data(), size, nullptr, 0);
-    if (length <= 0)
-        throw FileError(path_not_found, path);
-    std::wstring wide(static_cast<std::size_t>(length), L'\0');
-    ::MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, path.data(), size, wide.data(), length);
-    return wide;
-}
 
 HANDLE create_or_raise(const std::string& path, DWORD access, DWORD sharing, DWORD disposition)
 {
@@ -91,6 +78,19 @@ void close_quietly(NativeFile file)
 }
 
 } // namespace
+
+std::wstring wide_path(const std::string& path)
+{
+    if (path.empty())
+        return {};
+    const int size = static_cast<int>(path.size());
+    const int length = ::MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, path.data(), size, nullptr, 0);
+    if (length <= 0)
+        throw FileError(path_not_found, path);
+    std::wstring wide(static_cast<std::size_t>(length), L'\0');
+    ::MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, path.data(), size, wide.data(), length);
+    return wide;
+}
 
 bool is_existing_file(const std::string& path)
 {

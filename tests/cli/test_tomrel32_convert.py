@@ -354,6 +354,36 @@ class TomRel32Convert(unittest.TestCase):
                     self.assertEqual(result.returncode, status)
                     self.assertEqual(read(os.path.join(folder, "view.CSV")), csv)
 
+    def test_standard_error_that_is_the_output_takes_no_message(self):
+        """2>view.CSV (or 2>>) with view.CSV the output: the CSV's bytes are
+        those of a run with standard error elsewhere, notices and the closing
+        line included, and the status alone tells the outcome."""
+        runs = [  # args, input, status
+            (["--yes", "view.txt"], VIEW, 0),
+            (["--yes", "view.txt"], MANY_NAMES, 0),  # with the item limit's notice
+            (["--yes", "view.txt"], b"A: 1\r\nwrapped text\r\nA: 2\r\n\x0c\r\n", 0),  # dropped, replaced
+            (["--yes", "--output", "./link.CSV", "view.txt"], VIEW, 0),
+            (["view.txt"], VIEW, 3),  # the shell made view.CSV: it is there already
+            (["--yes", "view.txt"], b"\r\n", 1),
+        ]
+
+        def csv_of(args, view, redirection):
+            with tempfile.TemporaryDirectory() as folder:
+                make_files(folder, {"view.txt": view})
+                os.symlink("view.CSV", os.path.join(folder, "link.CSV"))
+                result = subprocess.run(["sh", "-c", f'exec "$0" "$@" {redirection}', BINARY, *args],
+                                        cwd=folder, env=environment({"LC_ALL": "C.UTF-8"}), timeout=30,
+                                        stdin=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+                return result.returncode, read(os.path.join(folder, "view.CSV"))
+
+        for args, view, status in runs:
+            # Elsewhere, the shell still makes view.CSV before the run.
+            elsewhere = csv_of(args, view, ">view.CSV >&2")
+            self.assertEqual(elsewhere[0], status)
+            for redirection in ("2>view.CSV", "2>>view.CSV"):
+                with self.subTest(redirection, args=args, input_bytes=len(view)):
+                    self.assertEqual(csv_of(args, view, redirection), elsewhere)
+
     def test_dead_standard_error_does_not_end_the_run(self):
         """A pipe whose reader has gone (as in 2>&1 | true) refuses every
         message; the run goes on and its status still tells the outcome."""
