@@ -15,6 +15,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -54,6 +55,31 @@ tomrel32::WindowCommandLine read_command_line(int argc, char** argv)
 }
 #endif
 
+// The window, from the application object to the end of its message loop.
+// Memory running out while the application object lives ends the program
+// here: unwinding would run Qt's destructors, which need memory themselves
+// and would end in abort.
+int run_window(int argc, char* argv[], const tomrel32::WindowCommandLine& command_line)
+{
+    tomrel32::Application application(argc, argv);
+    try {
+        application.setApplicationName(QStringLiteral("TomRel32"));
+        application.setWindowIcon(QIcon(QStringLiteral(":/images/tomrel32.xpm")));
+
+        // Created first, so it is the main window; the About box lives as long.
+        const auto main_window = std::make_unique<tomrel32::Tf_main>();
+        tomrel32::f_About = new tomrel32::Tf_About(main_window.get());
+
+        main_window->show();
+        if (command_line.file)
+            main_window->request_file_later(
+                QByteArray::fromStdString(tomrel32::absolute_path(*command_line.file)));
+        return application.exec();
+    } catch (const std::bad_alloc&) {
+        tomrel32::end_for_lack_of_memory();
+    }
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -61,25 +87,20 @@ int main(int argc, char* argv[])
     if (!tomrel32::open_standard_streams()) // before any file can take their numbers
         return 1;
     tomrel32::use_one_heap_for_all_threads();
-    // Help, version and mistakes are answered before a display is needed.
-    const tomrel32::WindowCommandLine command_line = read_command_line(argc, argv);
-    if (command_line.command != tomrel32::CommandAction::run)
-        return tomrel32::answer_without_window(command_line);
-    const tomrel32::DisplayEnvironment display = tomrel32::current_display_environment();
-    if (!tomrel32::has_display(display))
-        return tomrel32::report_no_display();
-    if (!tomrel32::display_answers(display))
-        return tomrel32::report_unreachable_display(*display.display);
-    tomrel32::Application application(argc, argv);
-    application.setApplicationName(QStringLiteral("TomRel32"));
-    application.setWindowIcon(QIcon(QStringLiteral(":/images/tomrel32.xpm")));
-
-    // Created first, so it is the main window; the About box lives as long.
-    const auto main_window = std::make_unique<tomrel32::Tf_main>();
-    tomrel32::f_About = new tomrel32::Tf_About(main_window.get());
-
-    main_window->show();
-    if (command_line.file)
-        main_window->request_file_later(QByteArray::fromStdString(tomrel32::absolute_path(*command_line.file)));
-    return application.exec();
+    try {
+        // Help, version and mistakes are answered before a display is needed.
+        const tomrel32::WindowCommandLine command_line = read_command_line(argc, argv);
+        if (command_line.command != tomrel32::CommandAction::run)
+            return tomrel32::answer_without_window(command_line);
+        const tomrel32::DisplayEnvironment display = tomrel32::current_display_environment();
+        if (!tomrel32::has_display(display))
+            return tomrel32::report_no_display();
+        if (!tomrel32::display_answers(display))
+            return tomrel32::report_unreachable_display(*display.display);
+        return run_window(argc, argv, command_line);
+    } catch (const std::bad_alloc&) {
+        // Thrown before the window's start-up (the command line, the display
+        // check) or by QApplication's own; uncaught, it would end in abort.
+        tomrel32::end_for_lack_of_memory();
+    }
 }

@@ -10,6 +10,8 @@
 #include <QLocale>
 
 #include <clocale>
+#include <cstdio>
+#include <cstdlib>
 #include <new>
 
 namespace tomrel32 {
@@ -37,18 +39,24 @@ QString exception_message(const std::exception_ptr& error)
 
 Application::Application(int& argc, char** argv) : QApplication(argc, argv)
 {
-    std::setlocale(LC_ALL, "");
-    QLocale::setDefault(japanese);
-    // Qt's own Japanese texts (キャンセル and the file dialog's): beside the
-    // program where it ships them itself, as on Windows, else where Qt is.
-    for (const QString& folder :
-         {applicationDirPath() + QStringLiteral("/translations"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)}) {
-        if (qt_texts_.load(japanese, QStringLiteral("qtbase"), QStringLiteral("_"), folder)) {
-            installTranslator(&qt_texts_);
-            break;
+    // Thrown out of here, it would unwind through QApplication's destructor,
+    // which needs memory itself and would end in abort.
+    try {
+        std::setlocale(LC_ALL, "");
+        QLocale::setDefault(japanese);
+        // Qt's own Japanese texts (キャンセル and the file dialog's): beside the
+        // program where it ships them itself, as on Windows, else where Qt is.
+        for (const QString& folder : {applicationDirPath() + QStringLiteral("/translations"),
+                                      QLibraryInfo::path(QLibraryInfo::TranslationsPath)}) {
+            if (qt_texts_.load(japanese, QStringLiteral("qtbase"), QStringLiteral("_"), folder)) {
+                installTranslator(&qt_texts_);
+                break;
+            }
         }
+        fonts::install_substitutions();
+    } catch (const std::bad_alloc&) {
+        end_for_lack_of_memory();
     }
-    fonts::install_substitutions();
 }
 
 Application::~Application() = default;
@@ -75,9 +83,26 @@ bool Application::notify(QObject* receiver, QEvent* event)
     }
 }
 
-void Application::handle_exception(const std::exception_ptr& error)
+void Application::handle_exception(const std::exception_ptr& error) noexcept
 {
-    error_box(activeWindow(), exception_message(error));
+    try {
+        error_box(activeWindow(), exception_message(error));
+    } catch (...) {
+        // Letting it go on would cross Qt's event loop, which ends in abort.
+        end_for_lack_of_memory();
+    }
+}
+
+void end_for_lack_of_memory() noexcept
+{
+    std::fputs("tomrel32: ", stderr);
+    std::fputs(japanese_text(SharedText::not_enough_memory), stderr);
+    std::fputs("\n", stderr);
+    std::fflush(stderr);
+    // Destructors and exit handlers would run Qt's clean-up, which needs
+    // memory too. The converter's output is not left behind by this: a run
+    // ends its own allocation failures inside it.
+    std::_Exit(4);
 }
 
 } // namespace tomrel32

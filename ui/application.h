@@ -33,8 +33,9 @@ public:
     // instead of crossing Qt's event loop.
     bool notify(QObject* receiver, QEvent* event) override;
 
-    // Shows the error box for an exception that reached the application.
-    static void handle_exception(const std::exception_ptr& error);
+    // Shows the error box for an exception that reached the application;
+    // when not even the box can be made, ends as end_for_lack_of_memory().
+    static void handle_exception(const std::exception_ptr& error) noexcept;
 
     // Runs a command handler; an exception it throws goes to handle_exception()
     // right here, so it never unwinds through Qt's own code on its way.
@@ -53,5 +54,11 @@ private:
     QString help_file_;
     std::unique_ptr<HelpWindow> help_window_;
 };
+
+// Ends the window program where memory ran out and nothing can be shown (in
+// start-up, or making the error box itself): one line on standard error,
+// made without allocating, and exit status 4, as the command line's file
+// errors.
+[[noreturn]] void end_for_lack_of_memory() noexcept;
 
 } // namespace tomrel32
