@@ -32,8 +32,18 @@ SANITIZE := -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-fra
 # The window stays out of the sanitizer builds: Qt is not built with them.
 SANITIZED := -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTOMREL32_BUILD_GUI=OFF -DTOMREL32_PORTABLE=OFF \
   -DCMAKE_CXX_FLAGS="$(SANITIZE)" -DCMAKE_EXE_LINKER_FLAGS="$(SANITIZE)"
-# The builds the tests run in treat warnings as errors.
-CHECKED := -DTOMREL32_WERROR=ON
+# The builds the tests run in treat warnings as errors, and compile through
+# ccache (installed with the test tools), whose cache outlives the build
+# folders and the clone: a make test after the first, in a fresh clone too,
+# compiles only what changed. Paths under the clone are hashed relative to
+# it, and the compile folder is left out of the hash, so another clone's
+# objects serve this one (their debug information names that clone's
+# folder).
+CHECKED := -DTOMREL32_WERROR=ON -DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache
+CACHE_HOME := $(or $(XDG_CACHE_HOME),$(or $(HOME),$(shell getent passwd $$(id -u) | cut -d: -f6))/.cache)
+export CCACHE_DIR ?= $(CACHE_HOME)/tomrel32/ccache
+export CCACHE_BASEDIR := $(CURDIR)
+export CCACHE_NOHASHDIR := true
 JOBS ?= $(shell nproc)
 # A test without a time limit of its own fails after ten minutes.
 CTEST := ctest --output-on-failure -j $(JOBS) -LE slow --timeout 600
@@ -133,7 +143,7 @@ fuzz: sanitized
 # make test set up keeps its tests.
 run: run-deps
 	@[ -f $(BUILD_DIR)/CMakeCache.txt ] || \
-	  cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Release $(CHECKED) -DTOMREL32_BUILD_TESTS=OFF
+	  cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Release -DTOMREL32_WERROR=ON -DTOMREL32_BUILD_TESTS=OFF
 	cmake --build $(BUILD_DIR) -j $(JOBS) --target tomrel32 tomrel32-convert
 	@scripts/run.sh $(BUILD_DIR)
 
