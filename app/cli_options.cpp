@@ -9,6 +9,7 @@ CliOptions parse_cli_options(std::span<const char* const> args)
         switch_option("--yes", options.yes),
         switch_option("--quiet", options.quiet, "-q"),
         switch_option("--join-wrapped", options.join_wrapped),
+        switch_option("--lf-line-ends", options.lf_line_ends),
         value_option("--output", options.output),
     };
     const CommandLine line = parse_command_line(args, InputRule::required, own);

@@ -1,6 +1,6 @@
 #pragma once
 // The command line of tomrel32-convert:
-// [-q] [--yes] [--join-wrapped] [--output FILE] INPUT.
+// [-q] [--yes] [--join-wrapped] [--lf-line-ends] [--output FILE] INPUT.
 
 #include <optional>
 #include <span>
@@ -15,6 +15,7 @@ struct CliOptions {
     bool yes = false;                  // overwrite the output, go on past the item limit
     bool quiet = false;                // -q: failures only, no progress
     bool join_wrapped = false;         // lines that are no item lines continue the value before
+    bool lf_line_ends = false;         // a lone LF ends a line as a CR does
     std::optional<std::string> output; // --output FILE, as given
     std::string input;                 // the one INPUT, as given
     UsageProblem problem = UsageProblem::none;

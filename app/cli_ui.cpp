@@ -89,6 +89,19 @@ bool CliUi::go_past_item_limit()
     return answer_yes_;
 }
 
+namespace {
+
+// An input whose line ends are LF alone reads as one line: the CSV's header
+// then has one name and no record follows. Said before the outcome's line.
+void tell_lf_without_line_end(const ConversionResult& result, const std::string& input_path)
+{
+    if (result.lf_without_line_end)
+        print_message(input_path, tr("改行が CR のない LF だけなので、全体を１行として読みました"
+                                     "（--lf-line-ends で LF を行の終わりとして読みます）"));
+}
+
+} // namespace
+
 int report_result(const ConversionResult& result, const std::string& input_path, const std::string& output_path,
                   bool quiet)
 {
@@ -96,6 +109,7 @@ int report_result(const ConversionResult& result, const std::string& input_path,
     case ConversionOutcome::completed: {
         if (quiet)
             return exit_status::completed;
+        tell_lf_without_line_end(result, input_path);
         if (result.dropped_lines > 0) {
             const auto count = static_cast<unsigned long>(result.dropped_lines);
             const std::string dropped = tr_plural("%s 行は項目の行ではないため出力していません"
@@ -118,6 +132,7 @@ int report_result(const ConversionResult& result, const std::string& input_path,
         return exit_status::completed;
     }
     case ConversionOutcome::no_data:
+        tell_lf_without_line_end(result, input_path);
         print_message(input_path, translated(SharedText::no_data));
         return exit_status::no_data;
     case ConversionOutcome::cancelled:

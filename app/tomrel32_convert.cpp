@@ -37,7 +37,7 @@ namespace {
 std::string help_text()
 {
     return tr("使い方: tomrel32-convert [-q] [--yes] [--join-wrapped] [--output 出力ファイル]\n"
-              "                        入力ファイル\n"
+              "                        [--lf-line-ends] 入力ファイル\n"
               "ノーツビューのテキストファイルをＣＳＶファイルに変換します。\n"
               "出力ファイルの既定は、入力ファイルと同じフォルダにある、拡張子を \".CSV\" に\n"
               "変えた名前のファイルです。\n"
@@ -46,6 +46,8 @@ std::string help_text()
               "                         超えるときは最初の２５６項目を出力する\n"
               "  --join-wrapped         項目の行でない行を、前の項目の値に改行で続ける\n"
               "                         （折り返された本文を残す）\n"
+              "  --lf-line-ends         CR のない LF も行の終わりとする（Git などで改行が\n"
+              "                         LF だけになったエクスポートを読むとき）\n"
               "  --output 出力ファイル  出力ファイルを指定する\n"
               "  -q, --quiet            失敗のほかは何も表示しない（経過も完了の行も）\n"
               "  -h, --help             この説明を表示して終了する\n"
@@ -73,7 +75,7 @@ ConversionResult convert(const std::string& input_path, const std::string& outpu
     const std::uintmax_t size = std::filesystem::file_size(input_path, no_size);
     CliUi ui(options.yes, input_path, options.quiet, no_size ? 0 : size);
     return conv_csv(input_path, output_path, ui, options.yes ? OutputMode::open_or_create : OutputMode::create_new,
-                    {.join_wrapped = options.join_wrapped});
+                    {.join_wrapped = options.join_wrapped, .lf_line_ends = options.lf_line_ends});
 }
 
 int run_conversion(const CliOptions& options)

@@ -14,12 +14,12 @@ constexpr std::uint64_t look_back = 2;
 } // namespace
 
 ChunkEdges::ChunkEdges(RandomAccessSource& input, std::uint64_t input_end, std::size_t chunk_size,
-                       std::size_t read_buffer_size, const std::atomic<bool>* stopping)
+                       std::size_t read_buffer_size, LineEnds ends, const std::atomic<bool>* stopping)
     : input_end_(input_end),
       chunk_size_(chunk_size),
       cursor_(input, stopping),
       // A jump costs a fill: with small chunks, not much more than a range.
-      lines_(cursor_, static_cast<std::size_t>(std::min<std::uint64_t>(read_buffer_size, chunk_size + look_back)))
+      lines_(cursor_, static_cast<std::size_t>(std::min<std::uint64_t>(read_buffer_size, chunk_size + look_back)), ends)
 {
 }
 

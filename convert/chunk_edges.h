@@ -32,7 +32,7 @@ public:
     // Reads input up to input_end, read_buffer_size bytes at a time; a read
     // raises RunStopped once stopping is set.
     ChunkEdges(RandomAccessSource& input, std::uint64_t input_end, std::size_t chunk_size, std::size_t read_buffer_size,
-               const std::atomic<bool>* stopping);
+               LineEnds ends, const std::atomic<bool>* stopping);
 
     // Where chunk (> 0) begins, or nothing when its nominal range begins no
     // chunk. Safe to call from several threads; finds the edges before it

@@ -77,8 +77,8 @@ private:
 };
 
 struct ChunkRunner::Worker {
-    Worker(ChunkRunner& runner, std::size_t read_buffer_size)
-        : cursor(runner.input_, &runner.stopping_, &runner), lines(cursor, read_buffer_size), output(runner)
+    Worker(ChunkRunner& runner, std::size_t read_buffer_size, LineEnds ends)
+        : cursor(runner.input_, &runner.stopping_, &runner), lines(cursor, read_buffer_size, ends), output(runner)
     {
     }
     InputCursor cursor;
@@ -93,19 +93,20 @@ unsigned ChunkRunner::worker_count(const ChunkPlan& plan)
     return std::clamp(usable_processors(), 1u, max_workers);
 }
 
-ChunkRunner::ChunkRunner(RandomAccessSource& input, ChunkPlan plan, ChunkWork& work, std::size_t read_buffer_size)
+ChunkRunner::ChunkRunner(RandomAccessSource& input, ChunkPlan plan, ChunkWork& work, std::size_t read_buffer_size,
+                         LineEnds ends)
     : input_(input),
       input_end_(input.size()),
       chunk_size_(std::max<std::size_t>(plan.chunk_size, 1)),
       work_(work),
-      edges_(input, input_end_, chunk_size_, std::min(read_buffer_size, scan_piece), &stopping_),
+      edges_(input, input_end_, chunk_size_, std::min(read_buffer_size, scan_piece), ends, &stopping_),
       last_chunk_(last_nominal_chunk(input_end_, chunk_size_))
 {
     const unsigned count = worker_count(plan);
     // Everything is in place before the first worker starts: from then on a
     // failure here would leave a worker running while the runner unwinds.
     for (unsigned i = 0; i < count; ++i)
-        workers_.push_back(std::make_unique<Worker>(*this, read_buffer_size));
+        workers_.push_back(std::make_unique<Worker>(*this, read_buffer_size, ends));
     for (std::size_t i = 0; i < window(count); ++i)
         slots_.push_back(std::make_unique<Slot>());
     threads_.reserve(count);
@@ -184,6 +185,8 @@ bool ChunkRunner::run_chunk(unsigned worker, std::size_t chunk, Worker& w, Chunk
     const bool read_all = work_.run(worker, w.lines, w.output, report);
     report.end = read_all ? where_lines_ended(w) : ChunkEnd::stopped;
     report.input_end = w.cursor.start() + w.lines.end_offset();
+    // With no line end, the first chunk is the whole input: no edge is found.
+    report.lf_without_line_end = chunk == 0 && w.lines.lf_without_line_end();
     return true;
 }
 

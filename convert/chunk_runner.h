@@ -49,6 +49,8 @@ struct ChunkReport {
     std::int64_t dropped_lines = 0; // pass 2: lines with text that gave nothing
     // pass 2: values that replaced an earlier one of their item in a record
     std::int64_t replaced_values = 0;
+    // The first chunk: its input held an LF but no line end (line_reader.h).
+    bool lf_without_line_end = false;
 };
 
 // What a pass does with one chunk, on a worker thread. lines gives the
@@ -63,10 +65,12 @@ public:
 
 class ChunkRunner final : private ReadLimits {
 public:
-    // Starts the workers, each with a line reader of read_buffer_size; when
-    // not even one can start, raises what stopped it (std::bad_alloc, or
-    // std::system_error from the thread's start).
-    ChunkRunner(RandomAccessSource& input, ChunkPlan plan, ChunkWork& work, std::size_t read_buffer_size);
+    // Starts the workers, each with a line reader of read_buffer_size that
+    // ends lines as ends says; when not even one can start, raises what
+    // stopped it (std::bad_alloc, or std::system_error from the thread's
+    // start).
+    ChunkRunner(RandomAccessSource& input, ChunkPlan plan, ChunkWork& work, std::size_t read_buffer_size,
+                LineEnds ends);
     // Stops the workers wherever they are and waits for them.
     ~ChunkRunner();
     ChunkRunner(const ChunkRunner&) = delete;

@@ -27,7 +27,7 @@
 // output bytes.
 //
 // A worker's reader (line_reader.h) takes its chunk a buffer fill at a
-// time (memory_limits.h) and indexes its CR bytes in one pass, sixty-four
+// time (memory_limits.h) and indexes its line ends in one pass, sixty-four
 // bytes at a time; a line is then a pair of indexes into the fill, with no
 // search of its own. The item line scanner (item_line_scanner.h) is the one
 // reader of the format's item-line rules: every pass takes its lines from
@@ -149,6 +149,9 @@ ItemRule item_rule(ConversionOptions options)
     return options.join_wrapped ? ItemRule::field_names : ItemRule::format;
 }
 
+// Which bytes end a line under the run's options.
+LineEnds line_ends(ConversionOptions options) { return options.lf_line_ends ? LineEnds::cr_or_lf : LineEnds::cr; }
+
 enum class Pass1Result { names_found, no_names, cancelled };
 
 class Pass1 {
@@ -165,19 +168,22 @@ public:
     Pass1Result run()
     {
         NameSearch search(item_rule(options_));
-        ChunkRunner runner(input_, buffers_.chunks, search, buffers_.read);
+        ChunkRunner runner(input_, buffers_.chunks, search, buffers_.read, line_ends(options_));
         NoOutput no_output;
         runner.run(no_output, ui_, [&](const ChunkReport& report) { return merge(report); });
         if (cancelled_)
             return Pass1Result::cancelled;
         return items_.size() == 0 ? Pass1Result::no_names : Pass1Result::names_found;
     }
+    // Once run: whether the input held an LF but no line end.
+    bool lf_without_line_end() const { return lf_without_line_end_; }
 
 private:
     // False when the search is over: the limit was met.
     bool merge(const ChunkReport& report)
     {
         input_.hand_on(report.input_end);
+        lf_without_line_end_ = lf_without_line_end_ || report.lf_without_line_end;
         bool full = false;
         for_each_name(report.names, [&](std::string_view name) {
             if (!full && items_.find(name) == ItemTable::not_found) {
@@ -205,6 +211,7 @@ private:
     const ConversionBuffers& buffers_;
     const ConversionOptions options_;
     bool cancelled_ = false;
+    bool lf_without_line_end_ = false;
 };
 
 void write_header(const ItemTable& items, ByteSink& output, std::size_t buffer_size)
@@ -404,6 +411,7 @@ struct Pass2Result {
     std::int64_t records = 0;
     std::int64_t dropped_lines = 0;
     std::int64_t replaced_values = 0;
+    bool lf_without_line_end = false;
 };
 
 Pass2Result write_all_records(RunInput& input, const ItemTable& items, TableScope scope, ByteSink& output,
@@ -414,7 +422,7 @@ Pass2Result write_all_records(RunInput& input, const ItemTable& items, TableScop
     ChunkPlan plan = buffers.chunks;
     plan.workers = ChunkRunner::worker_count(plan);
     RecordWriting writing(items, scope, plan.workers, buffers.write, options);
-    ChunkRunner runner(input, plan, writing, buffers.read);
+    ChunkRunner runner(input, plan, writing, buffers.read, line_ends(options));
     Pass2Result result;
     runner.run(output, ui, [&](const ChunkReport& report) {
         result.complete = report.end != ChunkEnd::stopped;
@@ -422,9 +430,16 @@ Pass2Result write_all_records(RunInput& input, const ItemTable& items, TableScop
         result.records += report.records;
         result.dropped_lines += report.dropped_lines;
         result.replaced_values += report.replaced_values;
+        result.lf_without_line_end = result.lf_without_line_end || report.lf_without_line_end;
         return result.complete;
     });
     return result;
+}
+
+ConversionResult completed(const Pass2Result& written)
+{
+    return {ConversionOutcome::completed, written.records, written.dropped_lines, written.replaced_values,
+            written.lf_without_line_end};
 }
 
 ConversionResult convert_in_two_passes(RunInput& input, ByteSink& output, ConvUi& ui,
@@ -433,16 +448,17 @@ ConversionResult convert_in_two_passes(RunInput& input, ByteSink& output, ConvUi
     ItemTable items;
     input.begin_run(2);
     input.begin_pass();
-    switch (Pass1(input, items, ui, buffers, options).run()) {
+    Pass1 pass1(input, items, ui, buffers, options);
+    switch (pass1.run()) {
     case Pass1Result::cancelled: return {ConversionOutcome::cancelled};
-    case Pass1Result::no_names: return {ConversionOutcome::no_data};
+    case Pass1Result::no_names:
+        return {.outcome = ConversionOutcome::no_data, .lf_without_line_end = pass1.lf_without_line_end()};
     case Pass1Result::names_found: break;
     }
 
     write_header(items, output, buffers.write);
     input.begin_pass();
-    const Pass2Result written = write_all_records(input, items, TableScope::whole_input, output, ui, buffers, options);
-    return {ConversionOutcome::completed, written.records, written.dropped_lines, written.replaced_values};
+    return completed(write_all_records(input, items, TableScope::whole_input, output, ui, buffers, options));
 }
 
 // The name search on the input's first chunk alone: the chunk always ends
@@ -464,12 +480,13 @@ private:
 
 // Fills items with the names of the input's first chunk, searched by one
 // worker; false when it holds none, or more than the table holds.
-bool learn_first_chunk_names(RandomAccessSource& input, ItemTable& items, ConvUi& ui, const ConversionBuffers& buffers)
+bool learn_first_chunk_names(RandomAccessSource& input, ItemTable& items, ConvUi& ui, const ConversionBuffers& buffers,
+                             LineEnds ends)
 {
     FirstChunkNameSearch search;
     ChunkPlan one_worker = buffers.chunks;
     one_worker.workers = 1;
-    ChunkRunner runner(input, one_worker, search, buffers.read);
+    ChunkRunner runner(input, one_worker, search, buffers.read, ends);
     NoOutput no_output;
     runner.run(no_output, ui, [&](const ChunkReport& report) {
         if (search.all_names_kept())
@@ -487,20 +504,20 @@ bool learn_first_chunk_names(RandomAccessSource& input, ItemTable& items, ConvUi
 // no name or too many, the pass stopped, or a file error stopped it (the run
 // in two passes meets it again, and ends as it always did).
 std::optional<ConversionResult> convert_in_one_pass(RunInput& input, ByteSink& output, ConvUi& ui,
-                                                    const ConversionBuffers& buffers)
+                                                    const ConversionBuffers& buffers, ConversionOptions options)
 {
     try {
         ItemTable items;
         input.begin_run(1);
-        if (!learn_first_chunk_names(input, items, ui, buffers))
+        if (!learn_first_chunk_names(input, items, ui, buffers, line_ends(options)))
             return std::nullopt;
         write_header(items, output, buffers.write);
         input.begin_pass();
-        const Pass2Result written = write_all_records(input, items, TableScope::first_chunk, output, ui, buffers, {});
+        const Pass2Result written =
+            write_all_records(input, items, TableScope::first_chunk, output, ui, buffers, options);
         if (!written.complete)
             return std::nullopt;
-        return ConversionResult{ConversionOutcome::completed, written.records, written.dropped_lines,
-                                written.replaced_values};
+        return completed(written);
     } catch (const FileError&) {
         return std::nullopt;
     }
@@ -515,7 +532,7 @@ ConversionResult convert_view_text(RandomAccessSource& file, ByteSink& output, C
     RunInput input(file);
     ProgressUi ui(run_ui, input);
     if (output.can_start_over() && !options.join_wrapped) {
-        if (std::optional<ConversionResult> result = convert_in_one_pass(input, output, ui, buffers))
+        if (std::optional<ConversionResult> result = convert_in_one_pass(input, output, ui, buffers, options))
             return *result;
         output.start_over();
     }

@@ -8,6 +8,7 @@
 #include "byte_stream.h"
 #include "chunk_plan.h"
 #include "conv_ui.h"
+#include "line_rules.h"
 #include "memory_limits.h"
 
 namespace tomrel32 {
@@ -24,6 +25,8 @@ struct ConversionOptions {
     // Lines that are not item lines continue the value of the item line
     // before them (wrapped_values.h).
     bool join_wrapped = false;
+    // A lone LF ends a line as a CR does (line_rules.h).
+    bool lf_line_ends = false;
 };
 
 // How a run ended.
@@ -44,6 +47,10 @@ struct ConversionResult {
     // the same document, which the record then does not hold (the format
     // keeps the last one).
     std::int64_t replaced_values = 0;
+    // completed and no_data: the input held an LF but no line end, as an
+    // export does whose CR LF line ends lost their CR (never with
+    // lf_line_ends).
+    bool lf_without_line_end = false;
     // file_error only: the system error number the user is shown
     // (file_error.h), and the file it concerns, empty when none is known.
     int error_number = 0;

@@ -19,6 +19,20 @@ namespace tomrel32 {
 
 namespace {
 using line_bytes::cr;
+using line_bytes::lf;
+
+// A block's line ends from its CR and LF bits (bit i: byte i): its CRs, and
+// under cr_or_lf its LFs that no CR directly precedes. cr_before carries a
+// CR in the block's last byte over to the next block.
+template <LineEnds ends>
+inline std::uint64_t block_line_ends(std::uint64_t crs, std::uint64_t lfs, std::uint64_t& cr_before)
+{
+    if constexpr (ends == LineEnds::cr)
+        return crs;
+    const std::uint64_t lone_lfs = lfs & ~(crs << 1 | cr_before);
+    cr_before = crs >> 63;
+    return crs | lone_lfs;
+}
 
 // std::popcount, without the library call it becomes on processors that may
 // lack the instruction: the classic sum of bit pairs, nibbles and bytes.
@@ -58,42 +72,65 @@ inline std::uint32_t* append_bit_positions(std::uint32_t* out, std::uint64_t mas
 }
 
 // Sixteen bytes at a time: SSE2, or the plain loop of a portable build.
+template <LineEnds ends>
 std::uint32_t* index_by_16(const char* data, std::size_t size, std::uint32_t* out)
 {
+    std::uint64_t cr_before = 0;
     for (std::size_t base = 0; base < size; base += line_end_block) {
         std::uint64_t crs = 0;
-        for (std::size_t i = 0; i < line_end_block; i += blocks::width)
+        std::uint64_t lfs = 0;
+        for (std::size_t i = 0; i < line_end_block; i += blocks::width) {
             crs |= std::uint64_t{blocks::match(data + base + i, cr, cr)} << i;
-        crs = blocks::below(crs, size - base);
-        out = append_bit_positions(out, crs, static_cast<std::uint32_t>(base), bit_count(crs));
+            if constexpr (ends == LineEnds::cr_or_lf)
+                lfs |= std::uint64_t{blocks::match(data + base + i, lf, lf)} << i;
+        }
+        const std::uint64_t found = blocks::below(block_line_ends<ends>(crs, lfs, cr_before), size - base);
+        out = append_bit_positions(out, found, static_cast<std::uint32_t>(base), bit_count(found));
     }
     return out;
 }
 
 #if defined(TOMREL32_WIDE_BLOCKS)
+// The bits of the thirty-two bytes at p that equal wanted.
+[[gnu::target(TOMREL32_AVX2_TARGET)]] inline std::uint32_t equal_32(const char* p, __m256i wanted)
+{
+    const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+    return static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(bytes, wanted)));
+}
+
+template <LineEnds ends>
 [[gnu::target(TOMREL32_AVX2_TARGET)]] std::uint32_t* index_by_32(const char* data, std::size_t size, std::uint32_t* out)
 {
     const __m256i crs_wanted = _mm256_set1_epi8(cr);
+    const __m256i lfs_wanted = _mm256_set1_epi8(lf);
+    std::uint64_t cr_before = 0;
     for (std::size_t base = 0; base < size; base += line_end_block) {
-        const auto* block = reinterpret_cast<const __m256i*>(data + base);
-        const auto low =
-            static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(_mm256_loadu_si256(block), crs_wanted)));
-        const auto high = static_cast<std::uint32_t>(
-            _mm256_movemask_epi8(_mm256_cmpeq_epi8(_mm256_loadu_si256(block + 1), crs_wanted)));
-        const std::uint64_t crs = blocks::below(std::uint64_t{high} << 32 | low, size - base);
-        out = append_bit_positions(out, crs, static_cast<std::uint32_t>(base), __builtin_popcountll(crs));
+        const char* const block = data + base;
+        const std::uint64_t crs = std::uint64_t{equal_32(block + 32, crs_wanted)} << 32 | equal_32(block, crs_wanted);
+        std::uint64_t lfs = 0;
+        if constexpr (ends == LineEnds::cr_or_lf)
+            lfs = std::uint64_t{equal_32(block + 32, lfs_wanted)} << 32 | equal_32(block, lfs_wanted);
+        const std::uint64_t found = blocks::below(block_line_ends<ends>(crs, lfs, cr_before), size - base);
+        out = append_bit_positions(out, found, static_cast<std::uint32_t>(base), __builtin_popcountll(found));
     }
     return out;
 }
 
+template <LineEnds ends>
 [[gnu::target(TOMREL32_AVX512BW_TARGET)]] std::uint32_t* index_by_64(const char* data, std::size_t size,
                                                                     std::uint32_t* out)
 {
     const __m512i crs_wanted = _mm512_set1_epi8(cr);
+    const __m512i lfs_wanted = _mm512_set1_epi8(lf);
+    std::uint64_t cr_before = 0;
     for (std::size_t base = 0; base < size; base += line_end_block) {
         const __m512i block = _mm512_loadu_si512(data + base);
-        const std::uint64_t crs = blocks::below(_mm512_cmpeq_epi8_mask(block, crs_wanted), size - base);
-        out = append_bit_positions(out, crs, static_cast<std::uint32_t>(base), __builtin_popcountll(crs));
+        const std::uint64_t crs = _mm512_cmpeq_epi8_mask(block, crs_wanted);
+        std::uint64_t lfs = 0;
+        if constexpr (ends == LineEnds::cr_or_lf)
+            lfs = _mm512_cmpeq_epi8_mask(block, lfs_wanted);
+        const std::uint64_t found = blocks::below(block_line_ends<ends>(crs, lfs, cr_before), size - base);
+        out = append_bit_positions(out, found, static_cast<std::uint32_t>(base), __builtin_popcountll(found));
     }
     return out;
 }
@@ -101,24 +138,26 @@ std::uint32_t* index_by_16(const char* data, std::size_t size, std::uint32_t* ou
 
 using Indexer = std::uint32_t* (*)(const char*, std::size_t, std::uint32_t*);
 
+template <LineEnds ends>
 Indexer chosen_indexer()
 {
 #if defined(TOMREL32_WIDE_BLOCKS)
     const InstructionSet set = chosen_instruction_set();
     if (set == InstructionSet::avx512bw)
-        return index_by_64;
+        return index_by_64<ends>;
     if (set == InstructionSet::avx2)
-        return index_by_32;
+        return index_by_32<ends>;
 #endif
-    return index_by_16;
+    return index_by_16<ends>;
 }
 
 } // namespace
 
-std::uint32_t* index_line_ends(const char* data, std::size_t size, std::uint32_t* out)
+std::uint32_t* index_line_ends(const char* data, std::size_t size, std::uint32_t* out, LineEnds ends)
 {
-    static const Indexer index = chosen_indexer();
-    return index(data, size, out);
+    static const Indexer index_crs = chosen_indexer<LineEnds::cr>();
+    static const Indexer index_crs_and_lone_lfs = chosen_indexer<LineEnds::cr_or_lf>();
+    return (ends == LineEnds::cr ? index_crs : index_crs_and_lone_lfs)(data, size, out);
 }
 
 } // namespace tomrel32

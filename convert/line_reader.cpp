@@ -8,13 +8,15 @@
 namespace tomrel32 {
 
 namespace {
+using line_bytes::cr;
 using line_bytes::ctrl_z;
 using line_bytes::lf;
 } // namespace
 
-LineReader::LineReader(ByteSource& source, std::size_t buffer_size)
+LineReader::LineReader(ByteSource& source, std::size_t buffer_size, LineEnds ends)
     : source_(source),
       capacity_(std::clamp<std::size_t>(buffer_size, 1, max_buffer_size)),
+      ends_(ends),
       buffer_(capacity_ + block_padding),
       data_(buffer_.data()),
       breaks_(std::make_unique_for_overwrite<std::uint32_t[]>(capacity_ + block_size))
@@ -30,6 +32,7 @@ void LineReader::restart()
     input_ended_ = false;
     pending_lf_check_ = false;
     in_line_ = false;
+    line_end_found_ = lf_found_ = false;
 }
 
 bool LineReader::fill()
@@ -49,19 +52,33 @@ bool LineReader::fill()
         input_ended_ = true;
     }
     index_breaks();
+    note_line_ends_found();
     return end_ > 0;
 }
 
 void LineReader::index_breaks()
 {
-    const std::uint32_t* const out = index_line_ends(data_, end_, breaks_.get());
+    const std::uint32_t* const out = index_line_ends(data_, end_, breaks_.get(), ends_);
     break_count_ = static_cast<std::size_t>(out - breaks_.get());
     ready_breaks_ = break_count_ > 0 && breaks_[break_count_ - 1] + 1 == end_ ? break_count_ - 1 : break_count_;
     next_break_ = 0;
 }
 
-void LineReader::skip_lf_after_cr()
+void LineReader::note_line_ends_found()
 {
+    // An input with line ends shows one in its first fill, as a rule: the
+    // search for an LF is left to inputs that have none.
+    if (line_end_found_)
+        return;
+    line_end_found_ = break_count_ > 0;
+    if (!line_end_found_ && !lf_found_)
+        lf_found_ = std::memchr(data_, lf, end_) != nullptr;
+}
+
+void LineReader::skip_lf_after(std::size_t line_end)
+{
+    if (data_[line_end] != cr)
+        return;
     if (pos_ == end_) {
         pending_lf_check_ = true;
         return;
@@ -76,8 +93,12 @@ bool LineReader::next_across_fills(LineBytes& piece)
         pending_lf_check_ = false;
         if (pos_ == end_ && !fill())
             return false;
-        if (data_[pos_] == lf)
+        if (data_[pos_] == lf) {
             ++pos_;
+            // Under cr_or_lf the fill's index took that LF for a line end.
+            if (next_break_ < break_count_ && breaks_[next_break_] == 0)
+                ++next_break_;
+        }
     }
     const bool first = !in_line_;
     if (pos_ == end_ && !fill()) {
@@ -96,9 +117,10 @@ bool LineReader::next_across_fills(LineBytes& piece)
         pos_ = end_;
         return true;
     }
-    const std::size_t length = breaks_[next_break_++] - pos_;
-    pos_ += length + 1;
-    skip_lf_after_cr();
+    const std::size_t line_end = breaks_[next_break_++];
+    const std::size_t length = line_end - pos_;
+    pos_ = line_end + 1;
+    skip_lf_after(line_end);
     piece = {std::string_view(start, length), first, true};
     in_line_ = false;
     return true;

@@ -27,8 +27,8 @@ struct LineBytes {
 };
 
 // Line rules: a CR ends a line and an LF directly after it belongs to the same
-// break; a lone LF is an ordinary byte of the line. The last line needs no
-// break. A Ctrl-Z ends the input, in the middle of a line too. Lines have no
+// break; a lone LF is an ordinary byte of the line, or with LineEnds::cr_or_lf
+// a break of its own. The last line needs no break. A Ctrl-Z ends the input, in the middle of a line too. Lines have no
 // length limit: the reader holds none of them, it hands out a line in as
 // many pieces as it spans fills, and what to keep of them is the reader's
 // caller's to decide (item_line_scanner.h).
@@ -39,7 +39,8 @@ public:
     // Line ends are indexed a block at a time (line_end_index.h).
     static constexpr std::size_t block_size = line_end_block;
 
-    explicit LineReader(ByteSource& source, std::size_t buffer_size = default_buffer_size);
+    explicit LineReader(ByteSource& source, std::size_t buffer_size = default_buffer_size,
+                        LineEnds ends = LineEnds::cr);
 
     // The next bytes of the input's lines, valid until the next call; false
     // at the end of the input. A line that spans fills ends in a last piece
@@ -48,9 +49,9 @@ public:
     {
         // Nearly every line, and the byte after its CR, lies inside the buffer.
         if (next_break_ < ready_breaks_) {
-            const std::size_t cr = breaks_[next_break_++];
-            piece = {std::string_view(data_ + pos_, cr - pos_)};
-            pos_ = cr + 1 + static_cast<std::size_t>(data_[cr + 1] == line_bytes::lf);
+            const std::size_t end = breaks_[next_break_++];
+            piece = {std::string_view(data_ + pos_, end - pos_)};
+            pos_ = end + 1 + static_cast<std::size_t>(data_[end + 1] == line_bytes::lf && data_[end] == line_bytes::cr);
             return true;
         }
         return next_across_fills(piece);
@@ -73,12 +74,17 @@ public:
     }
     // The bytes read per fill.
     std::size_t buffer_size() const { return capacity_; }
+    // Whether the input, read from where the reader began, held an LF but no
+    // line end at all: the mark of an export whose CR LF line ends lost
+    // their CR, read by the format's rule as one line.
+    bool lf_without_line_end() const { return lf_found_ && !line_end_found_; }
 
 private:
     bool next_across_fills(LineBytes& piece);
     bool fill();
     void index_breaks();
-    void skip_lf_after_cr();
+    void skip_lf_after(std::size_t line_end);
+    void note_line_ends_found();
 
     // The read buffer's blocks may reach past the last byte read; the
     // padding rule (byte_text.h) holds for every piece handed out of it.
@@ -87,6 +93,7 @@ private:
 
     ByteSource& source_;
     std::size_t capacity_; // bytes read per fill
+    LineEnds ends_;
     std::vector<char> buffer_;
     const char* data_; // buffer_'s bytes: the current fill
     std::size_t pos_ = 0;
@@ -95,14 +102,16 @@ private:
     bool input_ended_ = false;      // source exhausted or Ctrl-Z seen
     bool pending_lf_check_ = false; // a CR was the last byte of the previous fill
     bool in_line_ = false;          // the last piece handed out did not end its line
-    // Positions of the buffer's CR bytes, found in one pass per fill: a line
-    // then costs no search of its own.
+    bool line_end_found_ = false;   // in any fill since the reader began
+    bool lf_found_ = false;         // looked for only until a line end is found
+    // Positions of the buffer's line ends, found in one pass per fill: a
+    // line then costs no search of its own.
     std::unique_ptr<std::uint32_t[]> breaks_; // room for one per byte read and a block more
     std::size_t break_count_ = 0;
-    // The breaks whose following byte is in the buffer too: all but a CR that
+    // The breaks whose following byte is in the buffer too: all but one that
     // ends the fill, which next_across_fills takes.
     std::size_t ready_breaks_ = 0;
-    std::size_t next_break_ = 0; // the first CR at or after pos_
+    std::size_t next_break_ = 0; // the first line end at or after pos_
 };
 
 } // namespace tomrel32

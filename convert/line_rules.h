@@ -10,10 +10,16 @@ namespace tomrel32 {
 
 namespace line_bytes {
 inline constexpr char cr = '\r';        // ends a line
-inline constexpr char lf = '\n';        // directly after a CR, part of its break
+inline constexpr char lf = '\n';        // directly after a CR, part of its break; alone, see LineEnds
 inline constexpr char ctrl_z = '\x1a';  // ends the input
 inline constexpr char form_feed = '\f'; // begins a separator line
 } // namespace line_bytes
+
+// Which bytes end a line. The format's rule: a CR, with an LF directly after
+// it in the same break, and a lone LF is an ordinary byte. An export whose
+// CR LF line ends were turned into LF alone (by a version control system's
+// checkout, say) is read with cr_or_lf: a lone LF ends a line as well.
+enum class LineEnds { cr, cr_or_lf };
 
 // The bytes the line-end index looks at per step, a bit per byte in one mask.
 inline constexpr std::size_t line_end_block = 64;

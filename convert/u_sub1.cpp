@@ -13,7 +13,7 @@ namespace {
 
 ConversionResult file_error_result(int number, const std::string& path)
 {
-    return {ConversionOutcome::file_error, 0, 0, 0, number, path};
+    return {.outcome = ConversionOutcome::file_error, .error_number = number, .error_path = path};
 }
 
 } // namespace

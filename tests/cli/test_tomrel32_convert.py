@@ -46,6 +46,8 @@ JA = {
     "not_found": P + "{}: ファイルが見つかりません.\n",
     "dropped": P + "{}: {} 行は項目の行ではないため出力していません（--join-wrapped で前の値に続けて出力します）\n",
     "replaced": P + "{}: {} 個の値は同じ文書の同じ項目の後の値に置き換えられたため出力していません\n",
+    "lf_alone": P + "{}: 改行が CR のない LF だけなので、全体を１行として読みました"
+                    "（--lf-line-ends で LF を行の終わりとして読みます）\n",
 }
 EN = {
     "exists": P + "{}: the file exists already; nothing written (--yes overwrites it)\n",
@@ -54,7 +56,7 @@ EN = {
     "no_data": P + "{}: no data: the input holds no item line\n",
 }
 HELP_JA = "使い方: tomrel32-convert [-q] [--yes] [--join-wrapped] [--output 出力ファイル]\n..."
-HELP_EN = "Usage: tomrel32-convert [-q] [--yes] [--join-wrapped] [--output FILE] INPUT\n..."
+HELP_EN = "Usage: tomrel32-convert [-q] [--yes] [--join-wrapped] [--lf-line-ends]\n..."
 EN_LOCALE = "en_US.UTF-8"
 
 
@@ -142,6 +144,17 @@ CONVERSION_CASES = [
          JA["replaced"].format("view.txt", 2) + JA["written"].format("view.CSV", 2),
          after={"view.CSV": b'"Part"\r\n"washer"\r\n"gear"\r\n'}),
     Case("--quiet keeps the replaced values notice away", ["-q", "view.txt"], {"view.txt": REPEATED}, 0, ""),
+    # An export whose line ends became LF alone: one line by the format's
+    # rule, told; --lf-line-ends reads it as its CR LF original.
+    Case("LF without CR is told", ["view.txt"], {"view.txt": VIEW.replace(b"\r\n", b"\n")}, 0,
+         JA["lf_alone"].format("view.txt") + JA["written"].format("view.CSV", 0), after={"view.CSV": b'"A"\r\n'}),
+    Case("LF without CR and no item is told before no data", ["view.txt"], {"view.txt": b"no\nitem\n"}, 1,
+         JA["lf_alone"].format("view.txt") + JA["no_data"].format("view.txt")),
+    Case("--lf-line-ends reads LF as CR LF", ["--lf-line-ends", "view.txt"],
+         {"view.txt": VIEW.replace(b"\r\n", b"\n")}, 0, JA["written"].format("view.CSV", 2),
+         after={"view.CSV": VIEW_CSV}),
+    Case("CR LF with a lone LF inside is not told", ["view.txt"], {"view.txt": b"A: 1\nx\r\n\x0c\r\n"}, 0,
+         JA["written"].format("view.CSV", 1), after={"view.CSV": b'"A"\r\n"1\nx"\r\n'}),
     # --quiet: failures alone are told.
     Case("-q writes without a word", ["-q", "view.txt"], {"view.txt": VIEW}, 0, "",
          after={"view.CSV": VIEW_CSV}),
@@ -200,6 +213,9 @@ LANGUAGE_CASES = [
     Case("English: replaced values", ["view.txt"], {"view.txt": REPEATED + b"Part: a\r\nPart: b\r\n\x0c\r\n"}, 0,
          P + "view.txt: 3 values were not written: later values of the same item in the same document replaced"
              " them\n" + P + "view.CSV: 3 records written\n", env=en()),
+    Case("English: LF without CR", ["view.txt"], {"view.txt": b"no\nitem\n"}, 1,
+         P + "view.txt: the line ends are LF without CR, so the whole input was read as one line"
+             " (--lf-line-ends reads an LF as a line end)\n" + EN["no_data"].format("view.txt"), env=en()),
     Case("English: one record", ["view.txt"], {"view.txt": ONE_RECORD}, 0,
          P + "view.CSV: 1 record written\n", env=en()),
     Case("English: no data", ["view.txt"], {"view.txt": b""}, 1, EN["no_data"].format("view.txt"),

@@ -12,6 +12,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -427,6 +428,78 @@ TEST(ReplacedValues, CountedInEveryChunkPlanForRecordsWritten)
                 const ConversionResult result =
                     convert_view_text(source, output, ui, buffers, {.join_wrapped = row.join_wrapped});
                 EXPECT_EQ(result.replaced_values, row.replaced);
+            });
+        }
+    }
+}
+
+// An export whose CR LF line ends became LF alone, read with lf_line_ends,
+// gives the bytes its CR LF original gives; each case's input is taken, unless
+// a lone LF or a CR before its CR LF would read otherwise once turned. (The
+// line-end index's block edges are its own test's.)
+TEST(LfLineEnds, ExportWithLfAloneGivesTheBytesOfItsCrLfOriginal)
+{
+    const auto with_lf_alone = [](std::string text) {
+        for (std::size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at))
+            text.erase(at, 1);
+        return text;
+    };
+    const auto turns_cleanly = [](const std::string& text) {
+        for (std::size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', at + 1))
+            if (at == 0 || text[at - 1] != '\r' || (at >= 2 && text[at - 2] == '\r'))
+                return false;
+        return true;
+    };
+    int taken = 0;
+    const std::pair<std::span<const Case>, bool> tables[] = {{cases, false}, {joined_cases, true}};
+    for (const auto& [table, join_wrapped] : tables) {
+        for (const Case& c : table) {
+            if (!turns_cleanly(c.input))
+                continue;
+            SCOPED_TRACE(c.name);
+            expect_exact_output({c.name, with_lf_alone(c.input), c.output, c.events},
+                                {.join_wrapped = join_wrapped, .lf_line_ends = true});
+            ++taken;
+        }
+    }
+    EXPECT_GT(taken, 30);
+}
+
+// Under lf_line_ends a lone LF ends a line as CR and CR LF do, mixed in one
+// input; an LF right after a CR stays part of its break.
+TEST(LfLineEnds, LoneLfCrAndCrLfMixed)
+{
+    expect_exact_output({"mixed", "A: 1\nB: 2\r\nC: 3\r\f\n\nA: 4\r\r\nB: 5\n\f\r\n",
+                         "\"A\",\"B\",\"C\"\r\n1,2,3\r\n4,5,\r\n", completed(2)},
+                        {.lf_line_ends = true});
+}
+
+// By the format's rule an input with LF but no CR is one line; the run says
+// so, in every chunk plan, so that the user can be pointed to lf_line_ends.
+TEST(LfLineEnds, InputWithLfButNoCrIsTold)
+{
+    const struct {
+        const char* name;
+        std::string input;
+        bool lf_line_ends;
+        bool told;
+    } rows[] = {
+        {"lf_alone", "A: 1\nB: 2\n\f\nA: 3\n\f\n", false, true},
+        {"lf_alone_without_item", "no item\nhere\n", false, true},
+        {"long_first_line_then_cr", std::string(100, 'x') + "\nA: 1\r\n\f\r\n", false, false},
+        {"cr_lf", "A: 1\r\n\f\r\n", false, false},
+        {"no_line_break", "A: 1", false, false},
+        {"read_with_lf_line_ends", "A: 1\nB: 2\n\f\n", true, false},
+    };
+    for (const auto& row : rows) {
+        for (const ConversionBuffers& buffers : tried_buffers) {
+            SCOPED_TRACE(std::string(row.name) + ", " + describe(buffers));
+            on_each_output([&](auto& output) {
+                MemorySource source(row.input);
+                RecordingUi ui;
+                const ConversionResult result =
+                    convert_view_text(source, output, ui, buffers, {.lf_line_ends = row.lf_line_ends});
+                EXPECT_EQ(result.lf_without_line_end, row.told);
             });
         }
     }

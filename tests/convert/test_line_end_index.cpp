@@ -15,13 +15,13 @@
 namespace tomrel32 {
 namespace {
 
-// The positions of the CR bytes among the first size bytes of text, which
+// The positions of the line ends among the first size bytes of text, which
 // is padded here as the reader pads its buffer.
-std::vector<std::uint32_t> indexed(std::string text, std::size_t size)
+std::vector<std::uint32_t> indexed(std::string text, std::size_t size, LineEnds ends = LineEnds::cr)
 {
     text.resize(size + line_end_block, '\r'); // CRs in the padding are no line ends
     std::vector<std::uint32_t> out(size + line_end_block);
-    const std::uint32_t* const end = index_line_ends(text.data(), size, out.data());
+    const std::uint32_t* const end = index_line_ends(text.data(), size, out.data(), ends);
     out.resize(static_cast<std::size_t>(end - out.data()));
     return out;
 }
@@ -47,6 +47,37 @@ TEST(LineEndIndex, FindsEveryCrAtEachBlockEdgeAndNoneAfterTheEnd)
     }
     // Bytes that differ from a CR in one bit, and a CR's neighbours.
     EXPECT_EQ(indexed("\x0c\x0e\x8d\x0d\x4d\x0f", 6), std::vector<std::uint32_t>{3});
+}
+
+// Under cr_or_lf a lone LF is a line end and an LF right after a CR is not,
+// with the CR in the block before (the carry from bit 63) or in the same
+// block; an LF first in the buffer has no CR before it. Without cr_or_lf no
+// LF is one.
+TEST(LineEndIndex, FindsLoneLfsAtEachBlockEdgeButNoLfAfterACr)
+{
+    using Positions = std::vector<std::uint32_t>;
+    for (const std::size_t position : {0, 1, 15, 16, 17, 31, 32, 33, 62, 63, 64, 65, 127, 128, 191}) {
+        const auto at = static_cast<std::uint32_t>(position);
+        const std::size_t size = position + 2 + line_end_block;
+        SCOPED_TRACE("at " + std::to_string(position));
+        std::string lone_lf(size, 'x');
+        lone_lf[position] = '\n';
+        EXPECT_EQ(indexed(lone_lf, size, LineEnds::cr_or_lf), Positions{at});
+        EXPECT_EQ(indexed(lone_lf, size), Positions{});
+        std::string cr_lf(size, 'x');
+        cr_lf.replace(position, 2, "\r\n");
+        EXPECT_EQ(indexed(cr_lf, size, LineEnds::cr_or_lf), Positions{at});
+        std::string lf_lf(size, 'x');
+        lf_lf.replace(position, 2, "\n\n");
+        EXPECT_EQ(indexed(lf_lf, size, LineEnds::cr_or_lf), (Positions{at, at + 1}));
+        std::string lf_cr(size, 'x');
+        lf_cr.replace(position, 2, "\n\r");
+        EXPECT_EQ(indexed(lf_cr, size, LineEnds::cr_or_lf), (Positions{at, at + 1}));
+    }
+    // A CR, then two LFs: the second is a line end of its own.
+    EXPECT_EQ(indexed("x\r\n\nx", 5, LineEnds::cr_or_lf), (Positions{1, 3}));
+    // Past the end, an LF is no line end either.
+    EXPECT_EQ(indexed("xx\n", 2, LineEnds::cr_or_lf), Positions{});
 }
 
 // The runs that name a set test that set, not another (a set this

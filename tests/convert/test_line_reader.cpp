@@ -31,10 +31,10 @@ std::ostream& operator<<(std::ostream& os, const ReadLine& line)
 
 // The lines as their pieces join up; fails where the pieces' flags do not
 // begin and end each line once.
-std::vector<ReadLine> read_lines(const std::string& input, std::size_t buffer_size)
+std::vector<ReadLine> read_lines(const std::string& input, std::size_t buffer_size, LineEnds ends = LineEnds::cr)
 {
     MemorySource source(input);
-    LineReader reader(source, buffer_size);
+    LineReader reader(source, buffer_size, ends);
     std::vector<ReadLine> lines;
     bool in_line = false;
     LineBytes piece;
@@ -87,6 +87,66 @@ TEST_P(LineRules, SameLinesAtEveryBufferSize)
 
 INSTANTIATE_TEST_SUITE_P(Lines, LineRules, ::testing::ValuesIn(rows),
                          [](const auto& test) { return std::string(test.param.name); });
+
+// With a lone LF a line end too: the same rules otherwise, and an LF right
+// after a CR still part of its break, wherever the fills part them.
+const Row lf_rows[] = {
+    {"lone_lf", "A: 1\nB: 2\n", {{"A: 1", 0}, {"B: 2", 5}}},
+    {"lf_then_cr_lf", "A\nB\r\nC", {{"A", 0}, {"B", 2}, {"C", 5}}},
+    {"empty_lines_between_lfs", "A\n\n\nB", {{"A", 0}, {"", 2}, {"", 3}, {"B", 4}}},
+    {"cr_lf_lf", "A\r\n\nB", {{"A", 0}, {"", 3}, {"B", 4}}},
+    {"lf_cr", "A\n\rB", {{"A", 0}, {"", 2}, {"B", 3}}},
+    {"cr_lf_at_a_block_edge", std::string(63, 'x') + "\r\nB\n",
+     {{std::string(63, 'x'), 0}, {"B", 65}}},
+    {"ctrl_z_after_cr", "A\r\x1a\nB", {{"A", 0}}},
+    {"separator_line_after_lf", "A: 1\n\f\nB", {{"A: 1", 0}, {"\f", 5}, {"B", 7}}},
+};
+
+class LfLineRules : public ::testing::TestWithParam<Row> {};
+
+TEST_P(LfLineRules, SameLinesAtEveryBufferSize)
+{
+    const Row& row = GetParam();
+    for (const std::size_t buffer_size : {1, 2, 3, 5, 16, 64, 4096}) {
+        SCOPED_TRACE("buffer " + std::to_string(buffer_size));
+        EXPECT_EQ(read_lines(row.input, buffer_size, LineEnds::cr_or_lf), row.lines);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(LfLines, LfLineRules, ::testing::ValuesIn(lf_rows),
+                         [](const auto& test) { return std::string(test.param.name); });
+
+// An LF and no line end: an export whose line ends lost their CR, whichever
+// fill shows the LF, and only while no fill has shown a CR.
+TEST(LineReader, TellsAnLfWithoutLineEnd)
+{
+    const struct {
+        std::string input;
+        LineEnds ends;
+        bool told;
+    } inputs[] = {
+        {"A: 1\nB: 2\n", LineEnds::cr, true},
+        {"xxxxxxx\n", LineEnds::cr, true},
+        {"A: 1\nB\r\n", LineEnds::cr, false},
+        {"A\r\nB\nC", LineEnds::cr, false},
+        {"A: 1", LineEnds::cr, false},
+        {"", LineEnds::cr, false},
+        {"A: 1\nB\n", LineEnds::cr_or_lf, false},
+    };
+    for (const auto& row : inputs) {
+        for (const std::size_t buffer_size : {1, 3, 4096}) {
+            SCOPED_TRACE(::testing::PrintToString(row.input) + ", buffer " + std::to_string(buffer_size));
+            MemorySource source(row.input);
+            LineReader reader(source, buffer_size, row.ends);
+            LineBytes piece;
+            while (reader.next(piece)) {
+            }
+            EXPECT_EQ(reader.lf_without_line_end(), row.told);
+            reader.restart();
+            EXPECT_FALSE(reader.lf_without_line_end());
+        }
+    }
+}
 
 // A line inside one fill is handed out whole, straight from the buffer.
 TEST(LineReader, LineInsideOneFillComesWhole)
