@@ -23,7 +23,8 @@ using line_bytes::lf;
 
 // A block's line ends from its CR and LF bits (bit i: byte i): its CRs, and
 // under cr_or_lf its LFs that no CR directly precedes. cr_before carries a
-// CR in the block's last byte over to the next block.
+// CR in the block's last byte over to the next block (and into the first,
+// from before the data).
 template <LineEnds ends>
 inline std::uint64_t block_line_ends(std::uint64_t crs, std::uint64_t lfs, std::uint64_t& cr_before)
 {
@@ -73,9 +74,8 @@ inline std::uint32_t* append_bit_positions(std::uint32_t* out, std::uint64_t mas
 
 // Sixteen bytes at a time: SSE2, or the plain loop of a portable build.
 template <LineEnds ends>
-std::uint32_t* index_by_16(const char* data, std::size_t size, std::uint32_t* out)
+std::uint32_t* index_by_16(const char* data, std::size_t size, std::uint32_t* out, std::uint64_t cr_before)
 {
-    std::uint64_t cr_before = 0;
     for (std::size_t base = 0; base < size; base += line_end_block) {
         std::uint64_t crs = 0;
         std::uint64_t lfs = 0;
@@ -99,11 +99,11 @@ std::uint32_t* index_by_16(const char* data, std::size_t size, std::uint32_t* ou
 }
 
 template <LineEnds ends>
-[[gnu::target(TOMREL32_AVX2_TARGET)]] std::uint32_t* index_by_32(const char* data, std::size_t size, std::uint32_t* out)
+[[gnu::target(TOMREL32_AVX2_TARGET)]] std::uint32_t* index_by_32(const char* data, std::size_t size, std::uint32_t* out,
+                                                                  std::uint64_t cr_before)
 {
     const __m256i crs_wanted = _mm256_set1_epi8(cr);
     const __m256i lfs_wanted = _mm256_set1_epi8(lf);
-    std::uint64_t cr_before = 0;
     for (std::size_t base = 0; base < size; base += line_end_block) {
         const char* const block = data + base;
         const std::uint64_t crs = std::uint64_t{equal_32(block + 32, crs_wanted)} << 32 | equal_32(block, crs_wanted);
@@ -118,11 +118,10 @@ template <LineEnds ends>
 
 template <LineEnds ends>
 [[gnu::target(TOMREL32_AVX512BW_TARGET)]] std::uint32_t* index_by_64(const char* data, std::size_t size,
-                                                                    std::uint32_t* out)
+                                                                    std::uint32_t* out, std::uint64_t cr_before)
 {
     const __m512i crs_wanted = _mm512_set1_epi8(cr);
     const __m512i lfs_wanted = _mm512_set1_epi8(lf);
-    std::uint64_t cr_before = 0;
     for (std::size_t base = 0; base < size; base += line_end_block) {
         const __m512i block = _mm512_loadu_si512(data + base);
         const std::uint64_t crs = _mm512_cmpeq_epi8_mask(block, crs_wanted);
@@ -136,7 +135,7 @@ template <LineEnds ends>
 }
 #endif
 
-using Indexer = std::uint32_t* (*)(const char*, std::size_t, std::uint32_t*);
+using Indexer = std::uint32_t* (*)(const char*, std::size_t, std::uint32_t*, std::uint64_t);
 
 template <LineEnds ends>
 Indexer chosen_indexer()
@@ -153,11 +152,11 @@ Indexer chosen_indexer()
 
 } // namespace
 
-std::uint32_t* index_line_ends(const char* data, std::size_t size, std::uint32_t* out, LineEnds ends)
+std::uint32_t* index_line_ends(const char* data, std::size_t size, std::uint32_t* out, LineEnds ends, bool cr_before)
 {
     static const Indexer index_crs = chosen_indexer<LineEnds::cr>();
     static const Indexer index_crs_and_lone_lfs = chosen_indexer<LineEnds::cr_or_lf>();
-    return (ends == LineEnds::cr ? index_crs : index_crs_and_lone_lfs)(data, size, out);
+    return (ends == LineEnds::cr ? index_crs : index_crs_and_lone_lfs)(data, size, out, cr_before);
 }
 
 } // namespace tomrel32

@@ -16,10 +16,10 @@ using line_bytes::lf;
 LineReader::LineReader(ByteSource& source, std::size_t buffer_size, LineEnds ends)
     : source_(source),
       capacity_(std::clamp<std::size_t>(buffer_size, 1, max_buffer_size)),
-      ends_(ends),
       buffer_(capacity_ + block_padding),
       data_(buffer_.data()),
-      breaks_(std::make_unique_for_overwrite<std::uint32_t[]>(capacity_ + block_size))
+      breaks_(std::make_unique_for_overwrite<std::uint32_t[]>(capacity_ + block_size)),
+      ends_(ends)
 {
 }
 
@@ -33,6 +33,7 @@ void LineReader::restart()
     pending_lf_check_ = false;
     in_line_ = false;
     line_end_found_ = lf_found_ = false;
+    cr_ends_fill_ = false;
 }
 
 bool LineReader::fill()
@@ -58,8 +59,13 @@ bool LineReader::fill()
 
 void LineReader::index_breaks()
 {
-    const std::uint32_t* const out = index_line_ends(data_, end_, breaks_.get(), ends_);
+    const std::uint32_t* const out = index_line_ends(data_, end_, breaks_.get(), ends_, cr_ends_fill_);
     break_count_ = static_cast<std::size_t>(out - breaks_.get());
+    if (ends_ == LineEnds::cr_or_lf) {
+        cr_ends_fill_ = end_ > 0 && data_[end_ - 1] == cr; // read before the turn below
+        for (std::size_t i = 0; i < break_count_; ++i)
+            buffer_[breaks_[i]] = cr;
+    }
     ready_breaks_ = break_count_ > 0 && breaks_[break_count_ - 1] + 1 == end_ ? break_count_ - 1 : break_count_;
     next_break_ = 0;
 }
@@ -75,10 +81,8 @@ void LineReader::note_line_ends_found()
         lf_found_ = std::memchr(data_, lf, end_) != nullptr;
 }
 
-void LineReader::skip_lf_after(std::size_t line_end)
+void LineReader::skip_lf_after_cr()
 {
-    if (data_[line_end] != cr)
-        return;
     if (pos_ == end_) {
         pending_lf_check_ = true;
         return;
@@ -93,12 +97,8 @@ bool LineReader::next_across_fills(LineBytes& piece)
         pending_lf_check_ = false;
         if (pos_ == end_ && !fill())
             return false;
-        if (data_[pos_] == lf) {
+        if (data_[pos_] == lf)
             ++pos_;
-            // Under cr_or_lf the fill's index took that LF for a line end.
-            if (next_break_ < break_count_ && breaks_[next_break_] == 0)
-                ++next_break_;
-        }
     }
     const bool first = !in_line_;
     if (pos_ == end_ && !fill()) {
@@ -117,10 +117,9 @@ bool LineReader::next_across_fills(LineBytes& piece)
         pos_ = end_;
         return true;
     }
-    const std::size_t line_end = breaks_[next_break_++];
-    const std::size_t length = line_end - pos_;
-    pos_ = line_end + 1;
-    skip_lf_after(line_end);
+    const std::size_t length = breaks_[next_break_++] - pos_;
+    pos_ += length + 1;
+    skip_lf_after_cr();
     piece = {std::string_view(start, length), first, true};
     in_line_ = false;
     return true;

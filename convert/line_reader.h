@@ -51,7 +51,7 @@ public:
         if (next_break_ < ready_breaks_) {
             const std::size_t end = breaks_[next_break_++];
             piece = {std::string_view(data_ + pos_, end - pos_)};
-            pos_ = end + 1 + static_cast<std::size_t>(data_[end + 1] == line_bytes::lf && data_[end] == line_bytes::cr);
+            pos_ = end + 1 + static_cast<std::size_t>(data_[end + 1] == line_bytes::lf);
             return true;
         }
         return next_across_fills(piece);
@@ -83,7 +83,7 @@ private:
     bool next_across_fills(LineBytes& piece);
     bool fill();
     void index_breaks();
-    void skip_lf_after(std::size_t line_end);
+    void skip_lf_after_cr();
     void note_line_ends_found();
 
     // The read buffer's blocks may reach past the last byte read; the
@@ -93,7 +93,6 @@ private:
 
     ByteSource& source_;
     std::size_t capacity_; // bytes read per fill
-    LineEnds ends_;
     std::vector<char> buffer_;
     const char* data_; // buffer_'s bytes: the current fill
     std::size_t pos_ = 0;
@@ -105,13 +104,17 @@ private:
     bool line_end_found_ = false;   // in any fill since the reader began
     bool lf_found_ = false;         // looked for only until a line end is found
     // Positions of the buffer's line ends, found in one pass per fill: a
-    // line then costs no search of its own.
+    // line then costs no search of its own. Under cr_or_lf a lone LF is
+    // turned into the CR it stands for once indexed, so that every break
+    // reads as a CR's, with no test of its own.
     std::unique_ptr<std::uint32_t[]> breaks_; // room for one per byte read and a block more
     std::size_t break_count_ = 0;
     // The breaks whose following byte is in the buffer too: all but one that
     // ends the fill, which next_across_fills takes.
     std::size_t ready_breaks_ = 0;
     std::size_t next_break_ = 0; // the first line end at or after pos_
+    LineEnds ends_;
+    bool cr_ends_fill_ = false; // the last byte of the previous fill was a CR (cr_or_lf)
 };
 
 } // namespace tomrel32

@@ -17,11 +17,12 @@ namespace {
 
 // The positions of the line ends among the first size bytes of text, which
 // is padded here as the reader pads its buffer.
-std::vector<std::uint32_t> indexed(std::string text, std::size_t size, LineEnds ends = LineEnds::cr)
+std::vector<std::uint32_t> indexed(std::string text, std::size_t size, LineEnds ends = LineEnds::cr,
+                                   bool cr_before = false)
 {
     text.resize(size + line_end_block, '\r'); // CRs in the padding are no line ends
     std::vector<std::uint32_t> out(size + line_end_block);
-    const std::uint32_t* const end = index_line_ends(text.data(), size, out.data(), ends);
+    const std::uint32_t* const end = index_line_ends(text.data(), size, out.data(), ends, cr_before);
     out.resize(static_cast<std::size_t>(end - out.data()));
     return out;
 }
@@ -51,8 +52,8 @@ TEST(LineEndIndex, FindsEveryCrAtEachBlockEdgeAndNoneAfterTheEnd)
 
 // Under cr_or_lf a lone LF is a line end and an LF right after a CR is not,
 // with the CR in the block before (the carry from bit 63) or in the same
-// block; an LF first in the buffer has no CR before it. Without cr_or_lf no
-// LF is one.
+// block; an LF first in the buffer has none unless the data before it ended
+// in one. Without cr_or_lf no LF is one.
 TEST(LineEndIndex, FindsLoneLfsAtEachBlockEdgeButNoLfAfterACr)
 {
     using Positions = std::vector<std::uint32_t>;
@@ -76,6 +77,9 @@ TEST(LineEndIndex, FindsLoneLfsAtEachBlockEdgeButNoLfAfterACr)
     }
     // A CR, then two LFs: the second is a line end of its own.
     EXPECT_EQ(indexed("x\r\n\nx", 5, LineEnds::cr_or_lf), (Positions{1, 3}));
+    // An LF first, after a CR that ended the data before: part of its break.
+    EXPECT_EQ(indexed("\nx\n", 3, LineEnds::cr_or_lf, true), Positions{2});
+    EXPECT_EQ(indexed("\nx\n", 3, LineEnds::cr_or_lf, false), (Positions{0, 2}));
     // Past the end, an LF is no line end either.
     EXPECT_EQ(indexed("xx\n", 2, LineEnds::cr_or_lf), Positions{});
 }
