@@ -4,9 +4,9 @@
 #             headless; then the core, the
 #             command line and their tests again under ASan and UBSan (with
 #             libFuzzer runs of a few minutes where clang is installed), and
-#             once more
-#             with the portable byte searches, the copy that processors
-#             without SSE2 or bit-count instructions run; the tests that
+#             the units of the byte searches once more with their portable
+#             copy, the one processors without SSE2 or bit-count
+#             instructions run; the tests that
 #             start worker threads (the fault and growing-input tests too)
 #             under ThreadSanitizer, as runs split their input over them;
 #             last, the core,
@@ -90,27 +90,21 @@ sanitized: deps $(ASAN_DIR)/CMakeCache.txt
 $(PORTABLE_DIR)/CMakeCache.txt: Makefile | deps
 	cmake -S . -B $(PORTABLE_DIR) $(SANITIZED) $(CHECKED) -DTOMREL32_PORTABLE=ON
 
+# The portable build differs from the sanitized one in the byte searches'
+# copies alone: it builds and runs their units (label byte_searches).
+PORTABLE_UNITS := test_conversion test_line_reader test_line_end_index test_document_values \
+  replay_conversion replay_is_numeric
 portable: deps $(PORTABLE_DIR)/CMakeCache.txt
-	cmake --build $(PORTABLE_DIR) -j $(JOBS)
+	cmake --build $(PORTABLE_DIR) -j $(JOBS) --target $(PORTABLE_UNITS)
 
 $(THREAD_DIR)/CMakeCache.txt: Makefile | deps
 	cmake -S . -B $(THREAD_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTOMREL32_BUILD_GUI=OFF -DTOMREL32_PORTABLE=OFF \
 	  -DCMAKE_CXX_FLAGS="-fsanitize=thread" -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=thread" $(CHECKED)
 
-# What ThreadSanitizer runs: the cases that start a run's worker threads,
-# and the command line on an input that grows during the run. The cases on
-# one thread alone gain nothing from it and take long under it: the line
-# reader's, the count of workers, the error numbers and standard streams,
-# and the inputs and outputs refused before a run starts.
-THREAD_TESTS := tests/test_conversion tests/test_file_layer tests/faults/test_faults
-THREAD_ONE_THREAD := Workers.*:FileErrorNumbers.*:StandardStreams.*:Faults.EndlessOrBlockingInputsAreRefusedAtOnce:$\
-  Faults.OutputFifoWithoutReaderFailsInsteadOfWaiting:Faults.FolderWithoutWritePermissionIsAccessDenied:$\
-  Faults.NameAtAndOverTheLengthLimit:Faults.PathAtAndOverTheLengthLimit
-THREAD_CLI_TEST := tests/cli/test_tomrel32_convert.py $(THREAD_DIR)/app/tomrel32-convert \
-  $(THREAD_DIR)/tests/cli/locales -k input_appended_to
+# What ThreadSanitizer runs: scripts/threads-test.sh.
+THREAD_TESTS := test_conversion test_file_layer test_faults tomrel32-convert cli_test_locales
 threads: deps $(THREAD_DIR)/CMakeCache.txt
-	cmake --build $(THREAD_DIR) -j $(JOBS) \
-	  --target $(notdir $(THREAD_TESTS)) tomrel32-convert cli_test_locales
+	cmake --build $(THREAD_DIR) -j $(JOBS) --target $(THREAD_TESTS)
 
 # Building needs wine as well (test discovery runs the programs), so the
 # script builds and tests in one wine session.
@@ -126,12 +120,8 @@ windows-qt-background: deps
 test: deps windows-qt-background build sanitized portable threads
 	cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen $(CTEST)
 	cd $(ASAN_DIR) && $(CTEST)
-	cd $(PORTABLE_DIR) && $(CTEST)
-	for test in $(THREAD_TESTS); do \
-	  LC_ALL=C.UTF-8 TSAN_OPTIONS=halt_on_error=1 $(THREAD_DIR)/$$test --gtest_brief=1 \
-	    --gtest_filter=-$(THREAD_ONE_THREAD) || exit 1; \
-	done
-	TSAN_OPTIONS=halt_on_error=1 python3 $(THREAD_CLI_TEST)
+	cd $(PORTABLE_DIR) && $(CTEST) -L byte_searches
+	JOBS=$(JOBS) scripts/threads-test.sh $(THREAD_DIR)
 	scripts/windows-test.sh $(WINDOWS_DIR) $(CHECKED)
 
 # The libFuzzer runs of make test's sanitized build, each to its last input
