@@ -33,6 +33,24 @@
 namespace tomrel32 {
 namespace {
 
+// How the exit statuses read, in the user's language: what an interrupted
+// run ends with is the system's own.
+std::string exit_status_help()
+{
+#ifdef _WIN32
+    // Windows ends a console program on Ctrl+C, Ctrl+Break or the closing of
+    // its console without a status of the program's.
+    return tr("終了状態: 0 完了、1 データなし、2 使い方の誤り、3 何も書き出さずに終了\n"
+              "（--yes がなく、出力ファイルが既にあるか項目名が２５６個を超えたとき）、\n"
+              "4 ファイルエラー。Ctrl+C、Ctrl+Break またはコンソールを閉じて中断したときは、\n"
+              "ＣＳＶファイルを使わないでください");
+#else
+    return tr("終了状態: 0 完了、1 データなし、2 使い方の誤り、3 何も書き出さずに終了\n"
+              "（--yes がなく、出力ファイルが既にあるか項目名が２５６個を超えたとき）、\n"
+              "4 ファイルエラー、130 SIGINT で中断、143 SIGTERM で中断");
+#endif
+}
+
 // The help, in the user's language.
 std::string help_text()
 {
@@ -52,11 +70,8 @@ std::string help_text()
               "  -q, --quiet            失敗のほかは何も表示しない（経過も完了の行も）\n"
               "  -h, --help             この説明を表示して終了する\n"
               "  -V, --version          バージョンを表示して終了する\n"
-              "  --                     オプションの終わり\n"
-              "\n"
-              "終了状態: 0 完了、1 データなし、2 使い方の誤り、3 何も書き出さずに終了\n"
-              "（--yes がなく、出力ファイルが既にあるか項目名が２５６個を超えたとき）、\n"
-              "4 ファイルエラー、130 SIGINT で中断、143 SIGTERM で中断");
+              "  --                     オプションの終わり\n") +
+           "\n" + exit_status_help();
 }
 
 // The output path the window derives: the input's folder and the output name.

@@ -109,6 +109,15 @@ class WindowsCommandLine(unittest.TestCase):
                         with open(path, "rb") as f:
                             self.assertEqual(f.read(), content, name)
 
+    def test_help_names_the_keys_that_interrupt_a_run(self):
+        # Windows has no SIGINT or SIGTERM to end with: it ends a console
+        # program on Ctrl+C, Ctrl+Break or the console's closing.
+        with tempfile.TemporaryDirectory() as folder:
+            run = self.run_case(Case("help", ["--help"], {}, 0), folder)
+        help_text = run.stdout.decode("cp932")
+        self.assertIn("Ctrl+C、Ctrl+Break またはコンソールを閉じて中断", help_text)
+        self.assertNotIn("SIGINT", help_text)
+
     def test_a_console_shows_every_character(self):
         # Standard error on a terminal is a console to wine, which shows what
         # WriteConsoleW writes in the terminal's UTF-8; bytes of code page
