@@ -1,6 +1,7 @@
 #include "window_command_line.h"
 
 #include <cstdio>
+#include <string>
 #include <string_view>
 
 #ifdef _WIN32
@@ -46,8 +47,38 @@ std::string problem_text(const CommandLine& line)
     return {};
 }
 
+#ifdef _WIN32
+// A window program on Windows starts without a console: its standard streams
+// lead nowhere unless the one who started it redirected them.
+bool leads_somewhere(std::FILE* stream)
+{
+    const HANDLE handle = ::GetStdHandle(stream == stdout ? STD_OUTPUT_HANDLE : STD_ERROR_HANDLE);
+    return handle != nullptr && handle != INVALID_HANDLE_VALUE;
+}
+
+// text (UTF-8) in a message box of the program's, as an error for what was
+// meant for standard error.
+void show_in_message_box(std::FILE* stream, std::string_view text)
+{
+    const int size = static_cast<int>(text.size());
+    std::wstring wide(static_cast<std::size_t>(::MultiByteToWideChar(CP_UTF8, 0, text.data(), size, nullptr, 0)),
+                      L'\0');
+    ::MultiByteToWideChar(CP_UTF8, 0, text.data(), size, wide.data(), static_cast<int>(wide.size()));
+    ::MessageBoxW(nullptr, wide.c_str(), L"TomRel32", MB_OK | (stream == stderr ? MB_ICONERROR : MB_ICONINFORMATION));
+}
+#endif
+
+// One line on stream; on Windows, in a message box where the stream leads
+// nowhere, so that a user who started the program from Explorer or "Open
+// with" sees every answer and refusal.
 void write_line(std::FILE* stream, std::string_view text)
 {
+#ifdef _WIN32
+    if (!leads_somewhere(stream)) {
+        show_in_message_box(stream, text);
+        return;
+    }
+#endif
     std::fwrite(text.data(), 1, text.size(), stream);
     std::fputc('\n', stream);
     std::fflush(stream);

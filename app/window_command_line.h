@@ -22,8 +22,9 @@ struct WindowCommandLine {
 WindowCommandLine parse_window_command_line(std::span<const char* const> args);
 
 // Answers a command line that opens no window: help or version on standard
-// output, a usage error as one line with a hint on standard error. Returns
-// the exit status (0, or 2 for a usage error).
+// output, a usage error as one line with a hint on standard error (on
+// Windows, in a message box where the stream is not redirected). Returns the
+// exit status (0, or 2 for a usage error).
 int answer_without_window(const WindowCommandLine& command_line);
 
 // path made absolute against the current folder, byte for byte; unchanged
