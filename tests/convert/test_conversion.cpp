@@ -162,6 +162,21 @@ void on_each_output(Run run)
     }
 }
 
+// Converts input at every buffer size and chunk plan, on each kind of
+// output, and hands each run's result to check.
+template <class Check>
+void check_every_run(const std::string& input, ConversionOptions options, Check check)
+{
+    for (const ConversionBuffers& buffers : tried_buffers) {
+        SCOPED_TRACE(describe(buffers));
+        on_each_output([&](auto& output) {
+            MemorySource source(input);
+            RecordingUi ui;
+            check(convert_view_text(source, output, ui, buffers, options));
+        });
+    }
+}
+
 class Conversion : public ::testing::TestWithParam<Case> {};
 
 // Runs c at every buffer size and chunk plan, on each kind of output.
@@ -386,18 +401,12 @@ TEST(DroppedLines, CountsTextLinesThatAreNoItemLinesInEveryChunkPlan)
 {
     const std::string input = "stray\r\nA: 1\r\nwrapped body\r\n\r\n \t\r\nA:\r\nx\0:y\r\n\fSubject\r\n"
                               "see below: z\r\n\t\0after a NUL\r\n  indented\r\n\f\r\ntail\r\n"s;
-    for (const ConversionBuffers& buffers : tried_buffers) {
-        SCOPED_TRACE(describe(buffers));
-        on_each_output([&](auto& output) {
-            MemorySource source(input);
-            RecordingUi ui;
-            const ConversionResult result = convert_view_text(source, output, ui, buffers);
-            // stray, wrapped body, x\0:y, indented and tail; not the blank
-            // lines, the separator lines, the item line without a value, "see
-            // below: z" or the line that is blank up to its NUL.
-            EXPECT_EQ(result.dropped_lines, 5);
-        });
-    }
+    check_every_run(input, {}, [](const ConversionResult& result) {
+        // stray, wrapped body, x\0:y, indented and tail; not the blank lines,
+        // the separator lines, the item line without a value, "see below: z"
+        // or the line that is blank up to its NUL.
+        EXPECT_EQ(result.dropped_lines, 5);
+    });
 }
 
 // A value given again to an item of the same document replaces the one
@@ -420,16 +429,9 @@ TEST(ReplacedValues, CountedInEveryChunkPlanForRecordsWritten)
         {"joined_value_replaced", "A: 1\r\nmore\r\nA: 2\r\n\f\r\n", 1, true},
     };
     for (const auto& row : rows) {
-        for (const ConversionBuffers& buffers : tried_buffers) {
-            SCOPED_TRACE(std::string(row.name) + ", " + describe(buffers));
-            on_each_output([&](auto& output) {
-                MemorySource source(row.input);
-                RecordingUi ui;
-                const ConversionResult result =
-                    convert_view_text(source, output, ui, buffers, {.join_wrapped = row.join_wrapped});
-                EXPECT_EQ(result.replaced_values, row.replaced);
-            });
-        }
+        SCOPED_TRACE(row.name);
+        check_every_run(row.input, {.join_wrapped = row.join_wrapped},
+                        [&](const ConversionResult& result) { EXPECT_EQ(result.replaced_values, row.replaced); });
     }
 }
 
@@ -492,16 +494,9 @@ TEST(LfLineEnds, InputWithLfButNoCrIsTold)
         {"read_with_lf_line_ends", "A: 1\nB: 2\n\f\n", true, false},
     };
     for (const auto& row : rows) {
-        for (const ConversionBuffers& buffers : tried_buffers) {
-            SCOPED_TRACE(std::string(row.name) + ", " + describe(buffers));
-            on_each_output([&](auto& output) {
-                MemorySource source(row.input);
-                RecordingUi ui;
-                const ConversionResult result =
-                    convert_view_text(source, output, ui, buffers, {.lf_line_ends = row.lf_line_ends});
-                EXPECT_EQ(result.lf_without_line_end, row.told);
-            });
-        }
+        SCOPED_TRACE(row.name);
+        check_every_run(row.input, {.lf_line_ends = row.lf_line_ends},
+                        [&](const ConversionResult& result) { EXPECT_EQ(result.lf_without_line_end, row.told); });
     }
 }
 
