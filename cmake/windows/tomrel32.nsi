@@ -82,7 +82,8 @@ VIAddVersionKey /LANG=${LANG_JAPANESE} "LegalCopyright" "MIT License"
   !insertmacro ${action} "Software\Classes\.txt\OpenWithProgids" $R1
   !insertmacro ${action} "Software\Classes\.txt" $R2
   !insertmacro ${action} "Software\Classes\Applications" $R3
-  !insertmacro ${action} "Software\Microsoft\Windows\CurrentVersion\Uninstall" $R4
+  !insertmacro ${action} "Software\Classes" $R4
+  !insertmacro ${action} "Software\Microsoft\Windows\CurrentVersion\Uninstall" $R5
 !macroend
 ; (EnumRegKey fails only where the key cannot be opened.)
 !macro NOTE_IF_MISSING key flag

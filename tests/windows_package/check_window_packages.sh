@@ -129,7 +129,7 @@ for mode in AllUsers CurrentUser; do
   [[ $installed == "$files ./uninstall.exe" ]] || fail "$mode: installed: $installed"
   [[ $(user_path) == "$path_wanted" ]] || fail "$mode: the PATH is $(user_path); wanted $path_wanted"
   # Add/Remove shows the size of the installed files, in KiB.
-  size=$(wine reg query "$uninstall_key" /v EstimatedSize 2>/dev/null | awk '$1 == "EstimatedSize" { print $3 }')
+  size=$(wine reg query "$uninstall_key" /v EstimatedSize 2>/dev/null | tr -d '\r' | awk '$1 == "EstimatedSize" { print $3 }')
   kib=$(find "$folder" -type f -printf '%s\n' | awk '{ bytes += $1 } END { print int(bytes / 1024) }')
   (( ${size:-0} > 0 && size >= kib - 16 && size <= kib + 1 )) ||
     fail "$mode: EstimatedSize is ${size:-missing}; the files take $kib KiB"
