@@ -154,6 +154,7 @@ for mode in AllUsers CurrentUser; do
   ! registered "${open_with[@]}" || fail "$mode: .txt files still offer TomRel32"
   [[ $(txt_entry) == "$txt_default" ]] || fail "$mode: the uninstaller changed the .txt file type"
   registered 'HKCR\.txt\OpenWithProgids' /v txtfile || fail "$mode: the uninstaller took txtfile from Open with"
+  [[ $(user_path) == "$path_before" ]] || fail "$mode: the uninstaller left the PATH as $(user_path)"
   # Nothing else either: no key the setup created (HKCU's .txt and its
   # OpenWithProgids, for one), no PATH entry.
   registry_snapshot "$check/registry-$mode-after"
