@@ -32,8 +32,9 @@ mkdir -p "$check/unpacked"
 
 # --- the ZIP
 (cd "$check/unpacked" && cmake -E tar xf "$zip")
-files="./LICENSE.txt ./licenses/GPL-3.txt ./licenses/LGPL-3.txt ./licenses/Qt-copyright.txt ./licenses/Qt.txt ./licenses/mingw-w64-copyright.txt"
-files+=" ./readme.txt ./tomrel32-convert.exe ./tomrel32.exe ./tomrel32.html ./translations/qtbase_ja.qm"
+files="./LICENSE.txt ./licenses/GPL-3.txt ./licenses/LGPL-3.txt ./licenses/Qt-copyright.txt ./licenses/Qt.txt"
+files+=" ./licenses/mingw-w64-copyright.txt ./readme.txt"
+files+=" ./tomrel32-convert.exe ./tomrel32.exe ./tomrel32.html ./translations/qtbase_ja.qm"
 listing() { (cd "$1" 2>/dev/null && find . -type f | LC_ALL=C sort | xargs); }
 contents=$(listing "$check/unpacked/$name")
 [[ $contents == "$files" ]] || fail "the ZIP holds: $contents; wanted: $files"
@@ -62,6 +63,15 @@ grep -q "GNU LESSER GENERAL PUBLIC LICENSE" "$unpacked/licenses/LGPL-3.txt" || f
 grep -q "GNU GENERAL PUBLIC LICENSE" "$unpacked/licenses/GPL-3.txt" || fail "licenses/GPL-3.txt is not the GPL"
 grep -q "^Files: src/3rdparty/harfbuzz-ng/" "$unpacked/licenses/Qt-copyright.txt" ||
   fail "licenses/Qt-copyright.txt does not cover the libraries bundled in Qt"
+
+# The program's icon is on the setup and on the uninstaller it writes: the
+# image of the one-image icon file (after its 22-byte header) is among their
+# resources, where the default icon of NSIS would be.
+icon=$(dirname "$0")/../../res/images/tomrel32.ico
+carries_icon() {
+  python3 -c 'import sys; sys.exit(open(sys.argv[2], "rb").read()[22:] not in open(sys.argv[1], "rb").read())' "$1" "$icon"
+}
+carries_icon "$setup" || fail "the setup does not show the program's icon"
 
 # --- the installer, in a fresh wine prefix
 export WINEPREFIX=$check/wine WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml=
@@ -127,6 +137,7 @@ for mode in AllUsers CurrentUser; do
   wineserver -w
   installed=$(listing "$folder")
   [[ $installed == "$files ./uninstall.exe" ]] || fail "$mode: installed: $installed"
+  carries_icon "$folder/uninstall.exe" || fail "$mode: the uninstaller does not show the program's icon"
   [[ $(user_path) == "$path_wanted" ]] || fail "$mode: the PATH is $(user_path); wanted $path_wanted"
   # Add/Remove shows the size of the installed files, in KiB.
   size=$(wine reg query "$uninstall_key" /v EstimatedSize 2>/dev/null | tr -d '\r' | awk '$1 == "EstimatedSize" { print $3 }')
