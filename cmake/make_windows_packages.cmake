@@ -6,9 +6,17 @@
 #   PROGRAM, CONVERTER  the window program and the command line (stripped here)
 #   HELP, QT_TEXTS      the help document; Qt's Japanese texts
 #   README, LICENCE     the Windows read-me (UTF-8, LF, @VERSION@ for the
-#                       version); the copyright notice
+#                       version); the program's licence
+#   QT_NOTICE, QT_COPYRIGHT, LGPL3, GPL3
+#                       for the static Qt in the window program: the notice,
+#                       Debian's copyright record of its source, and the GNU
+#                       licences, into licenses/
+#   MINGW_COPYRIGHT     Debian's copyright record of mingw-w64, whose
+#                       run-time both programs hold, into licenses/
+#   ICON                the program's icon, for the installer
 #   STRIP, MAKENSIS, INSTALLER_SCRIPT, VERSION, OUT
 cmake_minimum_required(VERSION 3.25)
+include(${CMAKE_CURRENT_LIST_DIR}/windows_text.cmake)
 set(name tomrel32-${VERSION}-win64)
 set(stage ${OUT}/${name})
 file(REMOVE_RECURSE ${OUT})
@@ -22,21 +30,17 @@ endforeach()
 file(COPY ${HELP} DESTINATION ${stage})
 file(COPY ${QT_TEXTS} DESTINATION ${stage}/translations)
 
-# Text files as Windows' Notepad of any Windows 10 reads them: CR LF, and
-# UTF-8 marked by its byte order mark.
-string(ASCII 239 187 191 utf8_mark)
-foreach(text_file IN ITEMS "${README}=readme.txt" "${LICENCE}=copyright.txt")
+foreach(text_file IN ITEMS "${README}=readme.txt" "${LICENCE}=LICENSE.txt" "${QT_NOTICE}=licenses/Qt.txt"
+                           "${QT_COPYRIGHT}=licenses/Qt-copyright.txt" "${LGPL3}=licenses/LGPL-3.txt"
+                           "${GPL3}=licenses/GPL-3.txt" "${MINGW_COPYRIGHT}=licenses/mingw-w64-copyright.txt")
   string(REPLACE "=" ";" parts ${text_file})
   list(GET parts 0 source)
   list(GET parts 1 target)
-  file(READ ${source} text)
-  string(REPLACE "@VERSION@" "${VERSION}" text "${text}")
-  string(REPLACE "\n" "\r\n" text "${text}")
-  file(WRITE ${stage}/${target} "${utf8_mark}${text}")
+  tomrel32_write_windows_text(${source} ${stage}/${target} ${VERSION})
 endforeach()
 
 execute_process(COMMAND ${CMAKE_COMMAND} -E tar cf ${name}.zip --format=zip ${name}
   WORKING_DIRECTORY ${OUT} COMMAND_ERROR_IS_FATAL ANY)
 execute_process(COMMAND ${MAKENSIS} -V2 -INPUTCHARSET UTF8 -DVERSION=${VERSION} -DSTAGE=${stage}
-                        -DOUTFILE=${OUT}/${name}-setup.exe ${INSTALLER_SCRIPT}
+                        -DOUTFILE=${OUT}/${name}-setup.exe -DICON=${ICON} ${INSTALLER_SCRIPT}
   COMMAND_ERROR_IS_FATAL ANY)

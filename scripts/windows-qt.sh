@@ -1,11 +1,18 @@
 #!/usr/bin/env bash
-# Usage: scripts/windows-qt.sh [--background]
+# Usage: scripts/windows-qt.sh [--background | --options]
 # Prints the folder of the static Qt 6 for mingw-w64 that the window program
 # for Windows and its tests are built against, after building it if it is
 # missing (its build's output goes to standard error). With --background, a
 # missing Qt is built by a detached copy of this script, which writes to a
 # log in the cache, and nothing is printed: make test starts it first, so
-# the build uses what the Linux stages leave of the processors.
+# the build uses what the Linux stages leave of the processors. With
+# --options, it prints the Debian version of the Qt source on the first
+# line and the options Qt is configured with below it, one a line (the Qt
+# notice of the Windows packages names them), and builds nothing.
+#
+# TOMREL32_WINDOWS_QT=FOLDER names a Qt of one's own instead, e.g. a
+# modified Qt installed there: it is printed as it is, and nothing is built.
+# That is how tomrel32.exe is linked again with another Qt.
 #
 # One build at a time: a run that finds another building waits for it, then
 # builds itself only if that build failed, with its errors shown.
@@ -93,6 +100,16 @@ build_qt() {
   cmake --install "$work/build"
   rm -rf "$work"
 }
+
+if [[ ${1-} == --options ]]; then
+  echo "$qt_version"
+  printf '%s\n' "${qt_options[@]}"
+  exit 0
+fi
+if [[ -n ${TOMREL32_WINDOWS_QT-} ]]; then
+  [[ ${1-} == --background ]] || echo "$TOMREL32_WINDOWS_QT"
+  exit 0
+fi
 
 qt_built() { [[ -f $qt_prefix/lib/cmake/Qt6/Qt6Config.cmake ]]; }
 mkdir -p "$cache"
