@@ -19,10 +19,11 @@
 #
 # Debian packages Qt for Linux only, but its source too: the first run builds
 # qtbase (Core, Gui, Widgets, Test, the windows and offscreen platforms and
-# the Windows style) from Debian's qt6-base source package, of the version
+# the Windows style, and of those only what the programs use) from Debian's
+# qt6-base source package, of the version
 # installed for Linux, and keeps it outside the tree in ~/.cache/tomrel32
-# (some 110 MB). It takes the longest part of a first make test: see the
-# README for the time measured. An interrupted build goes on where it stopped.
+# (some 110 MB). It takes the longest part of a first make test: see
+# docs/windows.md for the time measured. An interrupted build goes on where it stopped.
 set -euo pipefail
 source_dir=$(cd "$(dirname "$0")/.." && pwd)
 # (a CI job may run without HOME: the user's home folder is looked up then)
@@ -61,21 +62,50 @@ fetch_qt_source() {
 }
 
 # Debian's source leaves out src/3rdparty/wintab, so no tablet events;
-# everything the window does not use is left out as well, but OpenGL: the
-# windows platform plugin of Qt 6.4 does not build without it. QtTest and the
-# offscreen platform (it comes with FreeType) are in for the window's tests,
-# which run under wine without a display; the Direct2D platform, a second
-# build of the windows one, is not.
+# everything the programs and their tests do not use is left out as well,
+# but OpenGL: the windows platform plugin of Qt 6.4 does not build without
+# it. QtTest and the offscreen platform (it comes with FreeType) are in for
+# the window's tests, which run under wine without a display; the Direct2D
+# platform, a second build of the windows one, is not. Of the widgets, the
+# window uses the main window, its menus and tool buttons, labels, push
+# buttons, message boxes and the text browser of its help, and the tests
+# drive Qt's own file dialog (tree and list views, the file system model,
+# the completer, the combo box) and the Fusion style; the image formats are
+# XPM (the toolbar's pictures) and PNG. Tool bars, tab widgets and the input
+# dialog stay, though neither program shows one: Qt 6.4's own code does not
+# build without them (the compatibility functions of Widgets, and the
+# Windows Vista style). Release builds carry no debug information;
+# optimising for size compiles the library in less time, and none of the
+# converter's own work runs in it.
 qt_options=(
-  -DBUILD_SHARED_LIBS=OFF -DCMAKE_BUILD_TYPE=Release
+  -DBUILD_SHARED_LIBS=OFF -DCMAKE_BUILD_TYPE=Release -DFEATURE_optimize_size=ON
   -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF -DQT_BUILD_BENCHMARKS=OFF
   -DFEATURE_tabletevent=OFF -DFEATURE_sql=OFF -DFEATURE_network=OFF -DFEATURE_dbus=OFF
   -DFEATURE_printsupport=OFF -DFEATURE_concurrent=OFF -DFEATURE_xml=OFF
   -DFEATURE_direct2d=OFF -DFEATURE_jpeg=OFF
   -DFEATURE_testlib=ON -DFEATURE_freetype=ON -DFEATURE_accessibility=ON
   -DFEATURE_system_zlib=OFF -DFEATURE_system_pcre2=OFF -DFEATURE_system_harfbuzz=OFF
-  -DFEATURE_system_freetype=OFF -DFEATURE_system_libpng=OFF -DFEATURE_system_libjpeg=OFF
+  -DFEATURE_system_freetype=OFF -DFEATURE_system_libpng=OFF
   -DFEATURE_system_doubleconversion=OFF -DFEATURE_icu=OFF
+  # widgets, dialogs and models neither program shows
+  -DFEATURE_graphicsview=OFF -DFEATURE_graphicseffect=OFF -DFEATURE_mdiarea=OFF
+  -DFEATURE_calendarwidget=OFF -DFEATURE_datetimeedit=OFF -DFEATURE_dial=OFF -DFEATURE_dockwidget=OFF
+  -DFEATURE_fontcombobox=OFF -DFEATURE_fontdialog=OFF -DFEATURE_colordialog=OFF
+  -DFEATURE_progressdialog=OFF -DFEATURE_wizard=OFF
+  -DFEATURE_errormessage=OFF -DFEATURE_lcdnumber=OFF -DFEATURE_splashscreen=OFF -DFEATURE_toolbox=OFF
+  -DFEATURE_keysequenceedit=OFF -DFEATURE_listwidget=OFF -DFEATURE_tablewidget=OFF
+  -DFEATURE_treewidget=OFF -DFEATURE_commandlinkbutton=OFF -DFEATURE_syntaxhighlighter=OFF
+  -DFEATURE_columnview=OFF -DFEATURE_systemtrayicon=OFF
+  -DFEATURE_style_stylesheet=OFF -DFEATURE_undoview=OFF -DFEATURE_undogroup=OFF
+  -DFEATURE_undostack=OFF -DFEATURE_undocommand=OFF
+  -DFEATURE_concatenatetablesproxymodel=OFF -DFEATURE_transposeproxymodel=OFF
+  # documents, images and services it neither reads nor writes
+  -DFEATURE_textodfwriter=OFF -DFEATURE_textmarkdownreader=OFF -DFEATURE_textmarkdownwriter=OFF
+  -DFEATURE_pdf=OFF -DFEATURE_movie=OFF -DFEATURE_gif=OFF -DFEATURE_ico=OFF
+  -DFEATURE_imageformat_bmp=OFF -DFEATURE_imageformat_ppm=OFF -DFEATURE_imageformat_xbm=OFF
+  -DFEATURE_vulkan=OFF -DFEATURE_sessionmanager=OFF -DFEATURE_process=OFF
+  -DFEATURE_sharedmemory=OFF -DFEATURE_systemsemaphore=OFF -DFEATURE_mimetype=OFF
+  -DFEATURE_hijricalendar=OFF -DFEATURE_islamiccivilcalendar=OFF -DFEATURE_jalalicalendar=OFF
 )
 # A Qt built with other options is another Qt: its folder's name says which.
 qt_prefix=$cache/qt6-windows-static-$qt_version-$(printf '%s\n' "${qt_options[@]}" | sha256sum | cut -c1-8)
