@@ -348,8 +348,7 @@ public:
         const std::int64_t replaced_before = w.values->replaced_values();
         bool whole_chunk = true;
         if (options_.join_wrapped) {
-            ItemLineScanner scanner(lines, ItemRule::field_names, items_);
-            write_joined_records(scanner, *w.values, *w.csv, report.records);
+            write_joined_records(lines, items_, *w.values, *w.csv, report.records);
         } else if (scope_ == TableScope::whole_input) {
             ItemLineScanner scanner(lines, ItemRule::format, items_);
             NoNameWatch no_watch;

@@ -334,6 +334,9 @@ INSTANTIATE_TEST_SUITE_P(BlockBoundaries, Conversion, ::testing::ValuesIn(bounda
 // --- Wrapped body text: lines that are not item lines continue the value
 // before them (ConversionOptions::join_wrapped).
 
+// Trimmed bytes of several kinds, longer than the smaller fills.
+const std::string blank_run = " \t\x01 \x1f" + std::string(40, ' ') + "\t";
+
 const Case joined_cases[] = {
     {"body_lines_joined_by_cr_lf", "Body: first\r\n  second\r\nthird  \r\n\f\r\n",
      "\"Body\"\r\n\"first\r\n  second\r\nthird\"\r\n", completed(1)},
@@ -365,6 +368,30 @@ const Case joined_cases[] = {
     {"ctrl_z_inside_a_continuation", "A: 1\r\nmo\x1are\r\n\f\r\n", "\"A\"\r\n", completed(0)},
     {"long_continuation_spans_fills", "B: a\r\n" + std::string(100, 'x') + "\r\n\f\r\n",
      "\"B\"\r\n\"a\r\n" + std::string(100, 'x') + "\"\r\n", completed(1)},
+    // Runs of trimmed bytes and joins longer than the smaller fills: dropped
+    // at a value's ends, kept byte for byte inside it.
+    {"long_blank_run_inside_value_kept",
+     "B: a" + blank_run + "\r\n" + blank_run + "\r\n\r\n\x01 \n\r\n" + blank_run + "b\r\n\f\r\n",
+     "\"B\"\r\n\"a" + blank_run + "\r\n" + blank_run + "\r\n\r\n\x01 \n\r\n" + blank_run + "b\"\r\n", completed(1)},
+    {"long_blank_runs_at_value_ends_dropped",
+     "B:" + blank_run + "\r\n" + blank_run + "\r\n a" + blank_run + "\r\n" + blank_run + "\r\n\r\n\f\r\n",
+     "\"B\"\r\n\"a\"\r\n", completed(1)},
+    {"long_blank_run_of_lone_crs_kept", "B: a\r" + blank_run + "\r\r" + blank_run + "\rb\r\f\r",
+     "\"B\"\r\n\"a\r\n" + blank_run + "\r\n\r\n" + blank_run + "\r\nb\"\r\n", completed(1)},
+    {"long_lines_before_first_item_and_separator_tails_dropped",
+     std::string(100, 'x') + "\r\n\f" + std::string(100, 'y') + "\r\n" + blank_run + "\r\nA: 1\r\n\f" +
+         std::string(100, 'z') + "\r\n",
+     "\"A\"\r\n\r\n1\r\n", completed(2)},
+    {"long_name_names_an_item", "B: a\r\n" + blank_run + std::string(100, 'n') + blank_run + ": v\r\n\f\r\n",
+     "\"B\",\"" + std::string(100, 'n') + "\"\r\n\"a\",\"v\"\r\n", completed(1)},
+    {"long_spaced_text_with_colon_continues",
+     "B: a\r\n" + std::string(50, 'x') + " " + std::string(50, 'y') + ": v\r\n\f\r\n",
+     "\"B\"\r\n\"a\r\n" + std::string(50, 'x') + " " + std::string(50, 'y') + ": v\"\r\n", completed(1)},
+    {"long_blank_lead_then_colon_continues", "B: a\r\n" + blank_run + ": v\r\n\f\r\n",
+     "\"B\"\r\n\"a\r\n" + blank_run + ": v\"\r\n", completed(1)},
+    {"long_line_of_nul_bytes_continues", "B: a\r\n" + std::string(100, '\0') + ":c\r\n" + std::string(100, '\0') +
+         "\r\n\f\r\n",
+     "\"B\"\r\n\"a\r\n" + std::string(100, '\0') + ":c\"\r\n", completed(1)},
 };
 
 std::string distinct_names(int count);
