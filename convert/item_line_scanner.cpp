@@ -181,9 +181,15 @@ void ItemLineScanner::feed_name(const char* bytes, std::size_t size, std::uint64
             name_offset_ = name_offset;
         }
     }
-    if (telling_ && spaces_name(name)) {
-        tell_from(offset);
-        return feed(bytes, size, offset);
+    if (rule_ == ItemRule::field_names && spaces_name(name)) {
+        if (telling_) {
+            tell_from(offset);
+            return feed(bytes, size, offset);
+        }
+        // No item: the rest of the line is of no use.
+        phase_ = Phase::past_use;
+        skipping_ = false;
+        return;
     }
     if (const std::size_t end = content_end(name); end > 0)
         name_content_end_ = name_offset + end;
@@ -206,6 +212,13 @@ void ItemLineScanner::feed_name(const char* bytes, std::size_t size, std::uint64
     }
     end_name_at_colon();
     feed(bytes + hit + 1, size - hit - 1, offset + hit + 1);
+}
+
+// Whether a name of that size may be in the table, or be added to it: one
+// longer than any name of a full table is neither, and is not read again.
+bool ItemLineScanner::may_be_in_table(std::uint64_t name_size) const
+{
+    return table_.size() < ItemTable::capacity || name_size <= table_.longest_name_size();
 }
 
 // Whether these bytes of the name, after those before them, put a space or
@@ -239,13 +252,17 @@ void ItemLineScanner::tell_from(std::uint64_t offset)
 // trimmed, the name alone.
 void ItemLineScanner::end_name_at_colon()
 {
+    bool unknown = false;
     if (skipping_ && name_content_end_ > skipped_from_) {
         // A told line's lead, held or not, is no part of its name.
         skipped_from_ = std::max(skipped_from_, name_offset_);
-        settle(name_content_end_);
+        unknown = !may_be_in_table(name_content_end_ - name_offset_);
+        if (!unknown)
+            settle(name_content_end_);
     }
     skipping_ = false;
     undecided_ = 0;
+    // An unknown name is reported as far as it was held.
     const std::string_view name = trim(held(0, size_));
     if (!names_item(name)) {
         // Under the wrapped-lines rule, a line of text that holds a ':'.
@@ -256,7 +273,7 @@ void ItemLineScanner::end_name_at_colon()
     has_name_ = true;
     name_begin_ = static_cast<std::size_t>(name.data() - room_.data());
     name_end_ = name_begin_ + name.size();
-    slot_ = table_.find(name);
+    slot_ = unknown ? ItemTable::not_found : table_.find(name);
     if (telling_) {
         told_->item(slot_);
         phase_ = Phase::told;

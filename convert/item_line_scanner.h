@@ -159,6 +159,7 @@ private:
     void feed_value(const char* bytes, std::size_t size, std::uint64_t offset);
     void end_name_at_colon();
     bool spaces_name(std::string_view name);
+    bool may_be_in_table(std::uint64_t name_size) const;
     void tell_from(std::uint64_t offset);
     void hold_undecided(const char* bytes, std::size_t size, std::uint64_t offset);
     // The undecided bytes before offset are needed after all.
@@ -183,8 +184,10 @@ private:
     // Told lines: the room holds the line from its first byte, whose kind
     // is known once a ':' or NUL comes, or a space or tab inside its name.
     bool telling_ = false;
-    bool gap_in_name_ = false; // a space or tab after the name's first byte
     std::uint64_t line_offset_ = 0;
+    // Under the wrapped-lines rule: a space or tab after the name's first
+    // byte, which a byte Trim keeps after it makes no field name.
+    bool gap_in_name_ = false;
     std::uint64_t name_offset_ = 0; // in the input: the name's first byte
     std::size_t slot_ = ItemTable::not_found;
     std::size_t name_begin_ = 0, name_end_ = 0; // the name, in the room

@@ -548,6 +548,25 @@ TEST(ItemLimit, JoinedLinesAfterANamePastTheLimitAreDropped)
     }
 }
 
+// A name longer than any of the full table is not read again to be looked
+// up: the line is still an item line past the limit, in either rule.
+TEST(ItemLimit, NameLongerThanAnyOfTheFullTableIsPastTheLimit)
+{
+    const std::string input = distinct_names(256) + std::string(100, 'n') + ": x\r\nmore\r\nN0: 0\r\n\f\r\n";
+    for (const bool join_wrapped : {false, true}) {
+        for (const ConversionBuffers& buffers : tried_buffers) {
+            SCOPED_TRACE(describe(buffers) + (join_wrapped ? ", joined" : ""));
+            MemorySource source(input);
+            MemorySink output;
+            RecordingUi ui;
+            ui.answers = {true};
+            ui.ended(convert_view_text(source, output, ui, buffers, {.join_wrapped = join_wrapped}));
+            EXPECT_EQ(output.bytes.substr(output.bytes.find("\r\n") + 2, 6), "0,1,2,");
+            EXPECT_EQ(ui.events, (Events{limit_question, "completed 1"}));
+        }
+    }
+}
+
 std::string distinct_names(int count)
 {
     std::string text;
