@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 
 #include "memory_limits.h"
 
@@ -214,11 +215,35 @@ void ItemLineScanner::feed_name(const char* bytes, std::size_t size, std::uint64
     feed(bytes + hit + 1, size - hit - 1, offset + hit + 1);
 }
 
-// Whether a name of that size may be in the table, or be added to it: one
-// longer than any name of a full table is neither, and is not read again.
-bool ItemLineScanner::may_be_in_table(std::uint64_t name_size) const
+// The slot of a name that streamed past, when it need not be read again:
+// a name of a full table, or one as long as values that get room of their
+// own, is compared with the table's names of its size where it lies in the
+// input. Looked up so, a name the table lacks is one no pass keeps, unless
+// the name search may add it; then it is read again after all.
+std::optional<std::size_t> ItemLineScanner::find_in_input(std::uint64_t from, std::uint64_t to)
 {
-    return table_.size() < ItemTable::capacity || name_size <= table_.longest_name_size();
+    const bool full = table_.size() == ItemTable::capacity;
+    if (!full && to - from < memory_limits::own_room_size)
+        return std::nullopt;
+    for (std::size_t slot = 0; slot < table_.size(); ++slot) {
+        if (table_.name(slot).size() == to - from && lies_in_input(table_.name(slot), from))
+            return slot;
+    }
+    if (!full && values_ == ValueReading::none)
+        return std::nullopt;
+    return ItemTable::not_found;
+}
+
+bool ItemLineScanner::lies_in_input(std::string_view name, std::uint64_t from)
+{
+    char bytes[4096];
+    for (std::size_t done = 0; done < name.size();) {
+        const std::size_t n = lines_.read_again(from + done, bytes, std::min(sizeof bytes, name.size() - done));
+        if (n == 0 || std::memcmp(bytes, name.data() + done, n) != 0)
+            return false;
+        done += n;
+    }
+    return true;
 }
 
 // Whether these bytes of the name, after those before them, put a space or
@@ -252,17 +277,17 @@ void ItemLineScanner::tell_from(std::uint64_t offset)
 // trimmed, the name alone.
 void ItemLineScanner::end_name_at_colon()
 {
-    bool unknown = false;
+    std::optional<std::size_t> found;
     if (skipping_ && name_content_end_ > skipped_from_) {
         // A told line's lead, held or not, is no part of its name.
         skipped_from_ = std::max(skipped_from_, name_offset_);
-        unknown = !may_be_in_table(name_content_end_ - name_offset_);
-        if (!unknown)
+        found = find_in_input(name_offset_, name_content_end_);
+        if (!found)
             settle(name_content_end_);
     }
     skipping_ = false;
     undecided_ = 0;
-    // An unknown name is reported as far as it was held.
+    // A name found in the input is reported as far as it was held.
     const std::string_view name = trim(held(0, size_));
     if (!names_item(name)) {
         // Under the wrapped-lines rule, a line of text that holds a ':'.
@@ -273,7 +298,7 @@ void ItemLineScanner::end_name_at_colon()
     has_name_ = true;
     name_begin_ = static_cast<std::size_t>(name.data() - room_.data());
     name_end_ = name_begin_ + name.size();
-    slot_ = unknown ? ItemTable::not_found : table_.find(name);
+    slot_ = found ? *found : table_.find(name);
     if (telling_) {
         told_->item(slot_);
         phase_ = Phase::told;

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 #include "byte_buffer.h"
@@ -159,7 +160,8 @@ private:
     void feed_value(const char* bytes, std::size_t size, std::uint64_t offset);
     void end_name_at_colon();
     bool spaces_name(std::string_view name);
-    bool may_be_in_table(std::uint64_t name_size) const;
+    std::optional<std::size_t> find_in_input(std::uint64_t from, std::uint64_t to);
+    bool lies_in_input(std::string_view name, std::uint64_t from);
     void tell_from(std::uint64_t offset);
     void hold_undecided(const char* bytes, std::size_t size, std::uint64_t offset);
     // The undecided bytes before offset are needed after all.

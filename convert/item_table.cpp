@@ -43,7 +43,6 @@ void ItemTable::add(std::string_view name)
 {
     const auto slot = static_cast<std::uint16_t>(names_.size());
     names_.emplace_back(name);
-    longest_name_size_ = std::max(longest_name_size_, name.size());
 
     std::size_t i = hash(name) % index_size;
     while (index_[i] != empty)

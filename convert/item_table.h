@@ -43,8 +43,6 @@ public:
     // How many names the table holds, and the name in a slot below that.
     std::size_t size() const { return names_.size(); }
     const std::string& name(std::size_t slot) const { return names_[slot]; }
-    // The size of the longest name the table holds.
-    std::size_t longest_name_size() const { return longest_name_size_; }
 
 private:
     static constexpr std::uint16_t empty = 0xffff;
@@ -76,7 +74,6 @@ private:
     static std::size_t hash(std::string_view name);
 
     std::vector<std::string> names_;
-    std::size_t longest_name_size_ = 0;
     std::array<LeadBucket, std::size_t{1} << lead_bits> lead_index_{};
     std::array<std::uint16_t, index_size> index_;
 };

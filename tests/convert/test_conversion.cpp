@@ -312,6 +312,15 @@ Case values_past_first_block()
             completed(3)};
 }
 
+// A header name longer than the pieces its quoted form is written in, with
+// a '"' on either side of a piece's edge.
+Case name_quoted_in_pieces()
+{
+    const std::string name = std::string((64 << 10) - 1, 'n') + "\"\"n";
+    return {"name_quoted_in_pieces", name + ": 1\r\n\f\r\n", csv_line({quoted_field(name)}) + csv_line({"1"}),
+            completed(1)};
+}
+
 std::vector<Case> boundary_cases()
 {
     std::vector<Case> rows;
@@ -325,6 +334,7 @@ std::vector<Case> boundary_cases()
     for (const std::size_t p : front_trim_positions)
         add_trim_rows(rows, p);
     rows.push_back(values_past_first_block());
+    rows.push_back(name_quoted_in_pieces());
     return rows;
 }
 
@@ -564,6 +574,24 @@ TEST(ItemLimit, NameLongerThanAnyOfTheFullTableIsPastTheLimit)
             EXPECT_EQ(output.bytes.substr(output.bytes.find("\r\n") + 2, 6), "0,1,2,");
             EXPECT_EQ(ui.events, (Events{limit_question, "completed 1"}));
         }
+    }
+}
+
+// Names of a full table that differ in their last byte, longer than the
+// smaller fills: looked up where they lie in the input, not read again.
+TEST(ItemLimit, LongNamesOfAFullTableFoundInTheInput)
+{
+    const std::string stem(100, 'n');
+    const std::string input = distinct_names(254) + stem + "a: 1\r\n" + stem + "b: 2\r\n\f\r\n" + stem + "b: 3\r\n" +
+                              stem + "a: 4\r\n\f\r\n";
+    for (const ConversionBuffers& buffers : tried_buffers) {
+        SCOPED_TRACE(describe(buffers));
+        MemorySource source(input);
+        MemorySink output;
+        RecordingUi ui;
+        ui.ended(convert_view_text(source, output, ui, buffers));
+        EXPECT_TRUE(output.bytes.ends_with(",253,1,2\r\n" + std::string(254, ',') + "4,3\r\n"));
+        EXPECT_EQ(ui.events, completed(2));
     }
 }
 

@@ -126,6 +126,16 @@ class UnderAnAddressSpaceLimit(unittest.TestCase):
             with open(self.output, "rb") as f:
                 self.assertTrue(f.read().endswith(b",254,255\r\n"))
 
+    def test_long_name_held_twice_at_most(self):
+        # A quarter of the limit: pass 1 holds it as read and in its table.
+        with open(self.input, "wb") as f:
+            self.write_blocks(f, b"n", LIMIT // 4)
+            f.write(b": 1\r\n\f\r\n")
+        for join in ([], ["--join-wrapped"]):
+            result = run_limited(*join, self.input)
+            self.assertEqual(result.returncode, 0, result.stderr)
+            self.assertEqual(os.path.getsize(self.output), LIMIT // 4 + len(b'""\r\n1\r\n'))
+
     def test_long_name_part_only_in_pass_one(self):
         # Pass 1 needs the name alone; the value, half the limit, is held
         # once in pass 2.
