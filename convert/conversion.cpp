@@ -14,6 +14,7 @@
 #include "instruction_set.h"
 #include "item_line_scanner.h"
 #include "item_table.h"
+#include "memory_limits.h"
 #include "run_progress.h"
 #include "uk_fun01.h"
 #include "wrapped_values.h"
@@ -245,7 +246,7 @@ public:
     }
 
 private:
-    static constexpr std::size_t piece_size = 64 * 1024;
+    static constexpr std::size_t piece_size = 64 * memory_limits::KiB;
     std::string piece_;
     std::string field_;
 };

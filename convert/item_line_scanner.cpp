@@ -287,9 +287,11 @@ void ItemLineScanner::end_name_at_colon()
     }
     skipping_ = false;
     undecided_ = 0;
-    // A name found in the input is reported as far as it was held.
+    // A name found in the input, which names an item by either rule (a
+    // space inside it would have ended the search), is reported as far as
+    // it was held.
     const std::string_view name = trim(held(0, size_));
-    if (!names_item(name)) {
+    if (!found && !names_item(name)) {
         // Under the wrapped-lines rule, a line of text that holds a ':'.
         held_text_ = true;
         phase_ = Phase::past_use;

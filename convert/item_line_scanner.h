@@ -49,7 +49,10 @@ struct ItemLine {
     LineKind kind = LineKind::other;
     // Item lines, and separator lines whose text after the form feed names
     // an item by the rule (the name search reads them as any line): the
-    // name, trimmed, and its slot in the scanner's table, or not_found.
+    // name, trimmed, and its slot in the scanner's table, or not_found. A
+    // name that spans fills and was looked up where it lies in the input
+    // (a mebibyte or longer, or read against a full table) is given as far
+    // as it was held.
     bool has_name = false;
     // Other lines, when values are trimmed: whether the line holds a byte
     // Trim keeps before its first NUL, so that dropping it drops text.

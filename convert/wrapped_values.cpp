@@ -100,7 +100,10 @@ public:
 
     ByteBuffer take_room_of(std::string_view text) override
     {
-        if (room_.data() == nullptr || text.data() < room_.data() || text.data() > room_.data() + size_)
+        if (room_.data() == nullptr)
+            return ByteBuffer();
+        const char* const value = room_.data() + quote_room;
+        if (text.data() < value || text.data() + text.size() > value + size_)
             return ByteBuffer();
         size_ = kept_ = 0;
         return std::move(room_);

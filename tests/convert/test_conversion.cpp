@@ -584,14 +584,16 @@ TEST(ItemLimit, LongNamesOfAFullTableFoundInTheInput)
     const std::string stem(100, 'n');
     const std::string input = distinct_names(254) + stem + "a: 1\r\n" + stem + "b: 2\r\n\f\r\n" + stem + "b: 3\r\n" +
                               stem + "a: 4\r\n\f\r\n";
-    for (const ConversionBuffers& buffers : tried_buffers) {
-        SCOPED_TRACE(describe(buffers));
-        MemorySource source(input);
-        MemorySink output;
-        RecordingUi ui;
-        ui.ended(convert_view_text(source, output, ui, buffers));
-        EXPECT_TRUE(output.bytes.ends_with(",253,1,2\r\n" + std::string(254, ',') + "4,3\r\n"));
-        EXPECT_EQ(ui.events, completed(2));
+    for (const bool join_wrapped : {false, true}) {
+        for (const ConversionBuffers& buffers : tried_buffers) {
+            SCOPED_TRACE(describe(buffers) + (join_wrapped ? ", joined" : ""));
+            MemorySource source(input);
+            MemorySink output;
+            RecordingUi ui;
+            ui.ended(convert_view_text(source, output, ui, buffers, {.join_wrapped = join_wrapped}));
+            EXPECT_TRUE(output.bytes.ends_with(",253,1,2\r\n" + std::string(254, ',') + "4,3\r\n"));
+            EXPECT_EQ(ui.events, completed(2));
+        }
     }
 }
 
