@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdlib>
 #include <new>
+#include <string_view>
 #include <utility>
 
 #include "memory_limits.h"
@@ -61,6 +62,19 @@ public:
 private:
     char* bytes_ = nullptr;
     std::size_t capacity_ = 0;
+};
+
+// What holds texts in room of its own that it can give up: a large value
+// keeps that room rather than a copy of its bytes.
+class RoomHolder {
+public:
+    // The room text lies in, given up, when text lies in such room: views
+    // into it stay valid there, followed by its padding. Otherwise an empty
+    // buffer.
+    virtual ByteBuffer take_room_of(std::string_view text) = 0;
+
+protected:
+    ~RoomHolder() = default;
 };
 
 } // namespace tomrel32

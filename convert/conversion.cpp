@@ -14,6 +14,7 @@
 #include "instruction_set.h"
 #include "item_line_scanner.h"
 #include "item_table.h"
+#include "memory_limits.h"
 #include "run_progress.h"
 #include "uk_fun01.h"
 #include "wrapped_values.h"
@@ -102,6 +103,11 @@ namespace {
 // view (byte_text.h).
 void keep_names(const ItemTable& items, std::string& names)
 {
+    // Room for all at once: a long name is not copied again as it grows.
+    std::size_t size = line_padding;
+    for (std::size_t slot = 0; slot < items.size(); ++slot)
+        size += items.name(slot).size() + 1;
+    names.reserve(size);
     for (std::size_t slot = 0; slot < items.size(); ++slot)
         names.append(items.name(slot)).push_back('\0');
     names.append(line_padding, '\0');
@@ -126,9 +132,13 @@ public:
     bool run(unsigned /*worker*/, LineReader& lines, BufferSink& /*output*/, ChunkReport& report) override
     {
         ItemTable chunk_items;
-        // Pass 1 needs no line past its name.
-        ItemLineScanner scanner(lines, rule_, chunk_items);
-        const bool read_all = learn_names(scanner, chunk_items);
+        bool read_all;
+        {
+            // Pass 1 needs no line past its name. The room a long name was
+            // read into is given back before the names are handed on.
+            ItemLineScanner scanner(lines, rule_, chunk_items);
+            read_all = learn_names(scanner, chunk_items);
+        }
         keep_names(chunk_items, report.names);
         return read_all;
     }
@@ -214,21 +224,41 @@ private:
     bool lf_without_line_end_ = false;
 };
 
+// A name's quoted form, a piece at a time, so that a long name is not held
+// again in that form: a '"' is doubled wherever it stands, so the pieces'
+// quoted forms, each without its enclosing quotes, make the whole's.
+class QuotedNames {
+public:
+    void write(std::string_view name, CsvWriter& csv)
+    {
+        const std::string_view quote(&csv::quote, 1);
+        csv.field(quote);
+        for (std::size_t at = 0; at < name.size(); at += piece_size) {
+            // Padded, as the writer reads and writes (byte_text.h).
+            piece_.assign(name.substr(at, piece_size)).append(line_padding, '\0');
+            const std::string_view text(piece_.data(), piece_.size() - line_padding);
+            const FieldForm form = quoted_form(text);
+            field_.resize(form.size_for(text.size()) + line_padding);
+            const char* const end = write_field(field_.data(), text, form);
+            csv.field(std::string_view(field_.data() + 1, static_cast<std::size_t>(end - field_.data()) - 2));
+        }
+        csv.field(quote);
+    }
+
+private:
+    static constexpr std::size_t piece_size = 64 * memory_limits::KiB;
+    std::string piece_;
+    std::string field_;
+};
+
 void write_header(const ItemTable& items, ByteSink& output, std::size_t buffer_size)
 {
     CsvWriter csv(output, buffer_size);
-    std::string name;
-    std::string field;
+    QuotedNames quoted;
     for (std::size_t slot = 0; slot < items.size(); ++slot) {
         if (slot > 0)
             csv.field_separator();
-        // Padded, as the writer reads and writes (byte_text.h).
-        name.assign(items.name(slot)).append(line_padding, '\0');
-        const std::string_view text(name.data(), items.name(slot).size());
-        const FieldForm form = quoted_form(text);
-        field.resize(form.size_for(text.size()) + line_padding);
-        field.resize(static_cast<std::size_t>(write_field(field.data(), text, form) - field.data()));
-        csv.field(field);
+        quoted.write(items.name(slot), csv);
     }
     csv.end_line();
     csv.flush();
@@ -348,8 +378,7 @@ public:
         const std::int64_t replaced_before = w.values->replaced_values();
         bool whole_chunk = true;
         if (options_.join_wrapped) {
-            ItemLineScanner scanner(lines, ItemRule::field_names, items_);
-            write_joined_records(scanner, *w.values, *w.csv, report.records);
+            write_joined_records(lines, items_, *w.values, *w.csv, report.records);
         } else if (scope_ == TableScope::whole_input) {
             ItemLineScanner scanner(lines, ItemRule::format, items_);
             NoNameWatch no_watch;

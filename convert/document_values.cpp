@@ -5,7 +5,6 @@
 
 #include "byte_blocks.h"
 #include "byte_text.h"
-#include "item_line_scanner.h"
 
 namespace tomrel32 {
 
@@ -14,7 +13,7 @@ DocumentValues::DocumentValues(std::size_t item_count, std::string_view decimal_
 {
 }
 
-void DocumentValues::store_any(std::size_t slot, std::string_view value, ItemLineScanner* lines)
+void DocumentValues::store_any(std::size_t slot, std::string_view value, RoomHolder* holder)
 {
     if (fields_[slot].size != 0) {
         ++replaced_in_document_;
@@ -24,7 +23,7 @@ void DocumentValues::store_any(std::size_t slot, std::string_view value, ItemLin
     if (value.size() < own_room_size) [[likely]]
         store_in_arena(slot, value, form);
     else
-        store_large(slot, value, form, lines);
+        store_large(slot, value, form, holder);
 }
 
 // The slot's value is replaced: a large one gives up its room at once; the
@@ -68,11 +67,11 @@ void DocumentValues::compact_arena()
     arena_replaced_ = 0;
 }
 
-// A large value's written form is made in place, in the room of the line it
-// came in when the scanner held it in pieces, otherwise in a copy.
-void DocumentValues::store_large(std::size_t slot, std::string_view value, FieldForm form, ItemLineScanner* lines)
+// A large value's written form is made in place, in the room it lies in when
+// its holder gives that up, otherwise in a copy.
+void DocumentValues::store_large(std::size_t slot, std::string_view value, FieldForm form, RoomHolder* holder)
 {
-    ByteBuffer room = lines != nullptr ? lines->take_room_of(value) : ByteBuffer();
+    ByteBuffer room = holder != nullptr ? holder->take_room_of(value) : ByteBuffer();
     if (room.data() == nullptr) {
         // One byte before the value, for the opening quote.
         room.reserve(1 + value.size() + line_padding);

@@ -17,8 +17,6 @@
 
 namespace tomrel32 {
 
-class ItemLineScanner;
-
 // Memory follows what the record still needs: a value given again in the
 // same document gives up the room of the one it replaces (small ones when
 // the arena is compacted, large ones at once), and a large value is never
@@ -33,9 +31,10 @@ public:
 
     // Keeps value, trimmed, not empty and a padded view (byte_text.h), as the
     // slot's field in its written form, in place of one given earlier in the
-    // document. A large value keeps the room of the line it came in, when
-    // the scanner held one for it, rather than a copy.
-    void store(std::size_t slot, std::string_view value, ItemLineScanner* lines = nullptr);
+    // document. A large value keeps the room it lies in, when its holder
+    // (the scanner that read its line, the value joined from its lines) can
+    // give it up, rather than a copy.
+    void store(std::size_t slot, std::string_view value, RoomHolder* holder = nullptr);
     // Writes every slot's field in table order, empty where the document gave
     // none, then starts the next document.
     void write_record(CsvWriter& csv);
@@ -63,11 +62,11 @@ private:
 
     // store for any value and slot, the way values the usual path leaves
     // take.
-    [[gnu::noinline]] void store_any(std::size_t slot, std::string_view value, ItemLineScanner* lines);
+    [[gnu::noinline]] void store_any(std::size_t slot, std::string_view value, RoomHolder* holder);
     [[gnu::cold]] void forget(std::size_t slot);
     void store_in_arena(std::size_t slot, std::string_view value, FieldForm form);
     // Large values are rare: kept out of the way of the usual path.
-    [[gnu::cold]] void store_large(std::size_t slot, std::string_view value, FieldForm form, ItemLineScanner* lines);
+    [[gnu::cold]] void store_large(std::size_t slot, std::string_view value, FieldForm form, RoomHolder* holder);
     void keep_own_room(std::size_t slot, ByteBuffer room, const char* data, std::size_t size);
     void compact_arena();
     std::size_t record_size() const;
@@ -92,32 +91,32 @@ private:
 // number, its digits, which for most numbers decide the numeric test at
 // once, as ValueForms::form_of would. Every other value takes the general
 // path, called last so this one keeps no state of its own.
-inline void DocumentValues::store(std::size_t slot, std::string_view value, ItemLineScanner* lines)
+inline void DocumentValues::store(std::size_t slot, std::string_view value, RoomHolder* holder)
 {
     if (value.size() > short_value_size || fields_[slot].size != 0) [[unlikely]]
-        return store_any(slot, value, lines);
+        return store_any(slot, value, holder);
     const char* const bytes = value.data();
     // The block's bits that stand for the value's 1 to 32 bytes.
     const std::uint32_t in_value = ~std::uint32_t{0} >> (short_value_size - value.size());
     if ((blocks::match32(bytes, csv::quote, '\0', short_value_size) & in_value) != 0)
-        return store_any(slot, value, lines);
+        return store_any(slot, value, holder);
     FieldForm form{true, 0};
     if (forms_.may_begin_number(bytes[0])) {
         const std::uint32_t non_digits = ~blocks::digits32(bytes, short_value_size) & in_value;
         switch (plain_number_shape(value, non_digits, forms_.decimal_separator())) {
         case NumberShape::number:
             if (forms_.comma_in_numbers())
-                return store_any(slot, value, lines);
+                return store_any(slot, value, holder);
             form.quoted = false;
             break;
         case NumberShape::not_number: break;
-        case NumberShape::undecided: return store_any(slot, value, lines);
+        case NumberShape::undecided: return store_any(slot, value, holder);
         }
     }
     // Room for either form: one size, known before the form is.
     char* const start = arena_.room_at_hand(value.size() + 2);
     if (start == nullptr)
-        return store_any(slot, value, lines);
+        return store_any(slot, value, holder);
     char* const end = write_field(start, value, form);
     arena_.commit(end);
     fields_[slot] = {start, static_cast<std::size_t>(end - start)};

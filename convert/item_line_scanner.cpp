@@ -1,6 +1,8 @@
 #include "item_line_scanner.h"
 
+#include <algorithm>
 #include <cstring>
+#include <optional>
 
 #include "memory_limits.h"
 
@@ -21,12 +23,31 @@
 // The report of such a line is the one scan() gives for the same line read
 // whole, but for what the pass does not read: a value of a name the table
 // lacks is empty either way.
+//
+// Joined values told as they come (JoinedText) are read the same way, but a
+// line that is no item line is all text of the value before it: the room
+// holds the line from its first byte, up to the limit, until its kind is
+// known, and from then on every byte is told as it comes. A space or tab
+// inside the name tells the kind early, which is the usual case for a line
+// of body text; the bytes that streamed past before are told as a range,
+// read again only by a value that keeps them.
 
 namespace tomrel32 {
 
-ItemLineScanner::ItemLineScanner(LineReader& lines, ItemRule rule, const ItemTable& table)
-    : lines_(lines), rule_(rule), table_(table)
+ItemLineScanner::ItemLineScanner(LineReader& lines, ItemRule rule, const ItemTable& table, JoinedText* told)
+    : lines_(lines), rule_(rule), table_(table), told_(told)
 {
+}
+
+void ItemLineScanner::tell_whole(ItemLine& line)
+{
+    switch (line.kind) {
+    case LineKind::separator: return;
+    case LineKind::item: told_->item(line.slot); break;
+    case LineKind::other: told_->continuation(); break;
+    }
+    told_->text(line.value, lines_.offset_of(line.value.data()));
+    line.value = {};
 }
 
 ByteBuffer ItemLineScanner::take_room_of(std::string_view text)
@@ -42,23 +63,27 @@ ItemLine ItemLineScanner::scan_pieces(LineBytes piece, ValueReading reading)
 {
     start_pieces(lines_.offset_of(piece.bytes.data()), reading);
     for (;;) {
-        feed(piece.bytes.data(), piece.bytes.size(), lines_.offset_of(piece.bytes.data()));
+        const std::uint64_t offset = lines_.offset_of(piece.bytes.data());
+        feed(piece.bytes.data(), piece.bytes.size(), offset);
+        const std::uint64_t end = offset + piece.bytes.size();
         // A line that has begun ends in a last piece, at the input's end too.
         if (piece.last || !lines_.next(piece))
-            return finish();
+            return finish(end);
     }
 }
 
 void ItemLineScanner::start_pieces(std::uint64_t offset, ValueReading reading)
 {
     values_ = reading;
+    telling_ = values_ == ValueReading::joined && told_ != nullptr;
     if (room_.capacity() > memory_limits::gathering_room)
         room_.release();
     // Even a line that holds nothing yet is padded.
     room_.reserve(line_padding);
     size_ = 0;
-    phase_ = values_ == ValueReading::joined ? Phase::every_byte : Phase::first_byte;
-    separator_ = has_name_ = held_text_ = false;
+    phase_ = values_ == ValueReading::joined && !telling_ ? Phase::every_byte : Phase::first_byte;
+    separator_ = has_name_ = held_text_ = gap_in_name_ = false;
+    line_offset_ = name_offset_ = offset;
     slot_ = ItemTable::not_found;
     name_begin_ = name_end_ = value_begin_ = 0;
     undecided_ = 0;
@@ -72,7 +97,15 @@ void ItemLineScanner::feed(const char* bytes, std::size_t size, std::uint64_t of
         return;
     switch (phase_) {
     case Phase::every_byte: return append(bytes, size);
-    case Phase::first_byte: take_first_byte(bytes, size, offset); return feed(bytes, size, offset);
+    case Phase::told: return told_->text({bytes, size}, offset);
+    case Phase::first_byte:
+        // An empty name, or none before a NUL: no item line.
+        if (telling_ && (*bytes == ':' || *bytes == '\0')) {
+            tell_from(offset);
+            return feed(bytes, size, offset);
+        }
+        take_first_byte(bytes, size, offset);
+        return feed(bytes, size, offset);
     case Phase::name_lead:
     case Phase::name: return feed_name(bytes, size, offset);
     case Phase::value_lead:
@@ -81,10 +114,13 @@ void ItemLineScanner::feed(const char* bytes, std::size_t size, std::uint64_t of
     }
 }
 
-ItemLine ItemLineScanner::finish()
+ItemLine ItemLineScanner::finish(std::uint64_t end)
 {
     if (phase_ == Phase::every_byte)
         return scan<ValueReading::joined>(held(0, size_));
+    // A told line that ended before a ':' or NUL is no item line.
+    if (telling_ && phase_ != Phase::told)
+        tell_from(end);
     ItemLine read;
     if (has_name_) {
         read.has_name = true;
@@ -111,6 +147,8 @@ void ItemLineScanner::take_first_byte(const char*& bytes, std::size_t& size, std
     --size;
     ++offset;
     separator_ = first == line_bytes::form_feed;
+    // A separator line adds nothing to a value.
+    telling_ = telling_ && !separator_;
     if (first == ':')
         return end_name_at_colon();
     append(&first, 1);
@@ -119,6 +157,7 @@ void ItemLineScanner::take_first_byte(const char*& bytes, std::size_t& size, std
     } else if (!detail::trimmed(first)) {
         phase_ = Phase::name;
         held_text_ = true;
+        name_offset_ = offset - 1;
         name_content_end_ = offset;
     } else {
         phase_ = Phase::name_lead;
@@ -130,7 +169,8 @@ void ItemLineScanner::take_first_byte(const char*& bytes, std::size_t& size, std
 void ItemLineScanner::feed_name(const char* bytes, std::size_t size, std::uint64_t offset)
 {
     const std::size_t hit = find_either_in_padded({bytes, size}, ':', '\0');
-    std::string_view name(bytes, hit == std::string_view::npos ? size : hit);
+    const std::string_view before_hit(bytes, hit == std::string_view::npos ? size : hit);
+    std::string_view name = before_hit;
     std::uint64_t name_offset = offset;
     if (phase_ == Phase::name_lead) {
         const std::size_t lead = leading_trimmed_size(name);
@@ -139,13 +179,32 @@ void ItemLineScanner::feed_name(const char* bytes, std::size_t size, std::uint64
         if (!name.empty()) {
             phase_ = Phase::name;
             held_text_ = true;
+            name_offset_ = name_offset;
         }
+    }
+    if (rule_ == ItemRule::field_names && spaces_name(name)) {
+        if (telling_) {
+            tell_from(offset);
+            return feed(bytes, size, offset);
+        }
+        // No item: the rest of the line is of no use.
+        phase_ = Phase::past_use;
+        skipping_ = false;
+        return;
     }
     if (const std::size_t end = content_end(name); end > 0)
         name_content_end_ = name_offset + end;
-    hold_undecided(name.data(), name.size(), name_offset);
+    // A told line's bytes are text, should it be no item line.
+    if (telling_)
+        hold_undecided(bytes, before_hit.size(), offset);
+    else
+        hold_undecided(name.data(), name.size(), name_offset);
     if (hit == std::string_view::npos)
         return;
+    if (telling_ && (bytes[hit] == '\0' || phase_ != Phase::name)) {
+        tell_from(offset + hit);
+        return feed(bytes + hit, size - hit, offset + hit);
+    }
     if (bytes[hit] == '\0') {
         // No item: the rest of the line is of no use.
         phase_ = Phase::past_use;
@@ -156,16 +215,83 @@ void ItemLineScanner::feed_name(const char* bytes, std::size_t size, std::uint64
     feed(bytes + hit + 1, size - hit - 1, offset + hit + 1);
 }
 
+// The slot of a name that streamed past, when it need not be read again:
+// a name of a full table, or one as long as values that get room of their
+// own, is compared with the table's names of its size where it lies in the
+// input. Looked up so, a name the table lacks is one no pass keeps, unless
+// the name search may add it; then it is read again after all.
+std::optional<std::size_t> ItemLineScanner::find_in_input(std::uint64_t from, std::uint64_t to)
+{
+    const bool full = table_.size() == ItemTable::capacity;
+    if (!full && to - from < memory_limits::own_room_size)
+        return std::nullopt;
+    for (std::size_t slot = 0; slot < table_.size(); ++slot) {
+        if (table_.name(slot).size() == to - from && lies_in_input(table_.name(slot), from))
+            return slot;
+    }
+    if (!full && values_ == ValueReading::none)
+        return std::nullopt;
+    return ItemTable::not_found;
+}
+
+bool ItemLineScanner::lies_in_input(std::string_view name, std::uint64_t from)
+{
+    char bytes[4096];
+    for (std::size_t done = 0; done < name.size();) {
+        const std::size_t n = lines_.read_again(from + done, bytes, std::min(sizeof bytes, name.size() - done));
+        if (n == 0 || std::memcmp(bytes, name.data() + done, n) != 0)
+            return false;
+        done += n;
+    }
+    return true;
+}
+
+// Whether these bytes of the name, after those before them, put a space or
+// tab inside it: the line names no item by the wrapped-lines rule.
+bool ItemLineScanner::spaces_name(std::string_view name)
+{
+    if (!gap_in_name_) {
+        const std::size_t gap = find_either_in_padded(name, ' ', '\t');
+        if (gap == std::string_view::npos)
+            return false;
+        gap_in_name_ = true;
+        name.remove_prefix(gap + 1);
+    }
+    return content_end(name) > 0;
+}
+
+// The line is no item line: the bytes held are told, those that streamed past
+// as a range, and every further byte as it comes.
+void ItemLineScanner::tell_from(std::uint64_t offset)
+{
+    told_->continuation();
+    told_->text(held(0, size_), line_offset_);
+    if (skipping_)
+        told_->text_again(skipped_from_, offset);
+    skipping_ = false;
+    undecided_ = 0;
+    phase_ = Phase::told;
+}
+
 // The room holds the first byte and the name, the name's lead left out:
 // trimmed, the name alone.
 void ItemLineScanner::end_name_at_colon()
 {
-    if (skipping_ && name_content_end_ > skipped_from_)
-        settle(name_content_end_);
+    std::optional<std::size_t> found;
+    if (skipping_ && name_content_end_ > skipped_from_) {
+        // A told line's lead, held or not, is no part of its name.
+        skipped_from_ = std::max(skipped_from_, name_offset_);
+        found = find_in_input(name_offset_, name_content_end_);
+        if (!found)
+            settle(name_content_end_);
+    }
     skipping_ = false;
     undecided_ = 0;
+    // A name found in the input, which names an item by either rule (a
+    // space inside it would have ended the search), is reported as far as
+    // it was held.
     const std::string_view name = trim(held(0, size_));
-    if (!names_item(name)) {
+    if (!found && !names_item(name)) {
         // Under the wrapped-lines rule, a line of text that holds a ':'.
         held_text_ = true;
         phase_ = Phase::past_use;
@@ -174,7 +300,12 @@ void ItemLineScanner::end_name_at_colon()
     has_name_ = true;
     name_begin_ = static_cast<std::size_t>(name.data() - room_.data());
     name_end_ = name_begin_ + name.size();
-    slot_ = table_.find(name);
+    slot_ = found ? *found : table_.find(name);
+    if (telling_) {
+        told_->item(slot_);
+        phase_ = Phase::told;
+        return;
+    }
     // The ':' stays before the value: a large value's room turns it into the
     // opening quote (document_values.h).
     append(":", 1);

@@ -72,8 +72,9 @@ public:
     {
         return source_.read_again(offset, buffer, capacity);
     }
-    // The bytes read per fill.
+    // The bytes read per fill, and which bytes end a line.
     std::size_t buffer_size() const { return capacity_; }
+    LineEnds ends() const { return ends_; }
     // Whether the input, read from where the reader began, held an LF but no
     // line end at all: the mark of an export whose CR LF line ends lost
     // their CR, read by the format's rule as one line.

@@ -12,6 +12,12 @@
 //     + gathering_room           a line that spans fills: the bytes not yet
 //                                known to be of use (up to a fill) and a
 //                                value too small for room of its own
+//     + joined_run               a joined value's trimmed bytes after its
+//                                last kept one, not yet known to be inside
+//                                it (up to a fill)
+//     + text_again               the reader a joined value reads bytes that
+//                                streamed past again with: its fill and
+//                                that fill's line-end index
 //     + write_buffer             its CSV writer's buffer
 //     + largest_copied_piece     its CSV buffer just handed on, or a copy
 //     + replaced_values_slack    values given again that the arena still
@@ -26,7 +32,7 @@
 //   + max_pieces_at_turn pieces  output of the chunk whose turn it is
 //   + program                    code, libraries, thread stacks
 //
-// That sum is budget(workers) below: 30 MiB for 2 workers, 57 MiB for 8.
+// That sum is budget(workers) below: 31 MiB for 2 workers, 62 MiB for 8.
 // Chunks are read through the read buffer, so chunk_size costs nothing of its
 // own; a growing room may outgrow its bytes by large_growth_step, but only in
 // address space: pages nothing was written to are not resident.
@@ -59,6 +65,9 @@ inline constexpr std::size_t own_room_size = 1 * MiB;
 // size, and given back when larger.
 inline constexpr std::size_t gathering_room = read_buffer + own_room_size;
 inline constexpr std::size_t value_arena_block = 64 * KiB;
+inline constexpr std::size_t joined_run = read_buffer;
+inline constexpr std::size_t text_again_fill = 64 * KiB;
+inline constexpr std::size_t text_again = text_again_fill + 4 * text_again_fill;
 inline constexpr std::size_t replaced_values_slack = 1 * MiB;
 // A growing room grows twofold while small, by this step once large.
 inline constexpr std::size_t large_growth_step = 64 * MiB;
@@ -76,8 +85,9 @@ inline constexpr std::size_t max_pieces_at_turn = 2;
 
 inline constexpr std::size_t program = 4 * MiB;
 
-inline constexpr std::size_t per_worker = read_buffer + line_end_index + gathering_room + write_buffer +
-                                          largest_copied_piece + replaced_values_slack + value_arena_block;
+inline constexpr std::size_t per_worker = read_buffer + line_end_index + gathering_room + joined_run + text_again +
+                                          write_buffer + largest_copied_piece + replaced_values_slack +
+                                          value_arena_block;
 
 // The most a run with that many workers holds beyond what its records keep.
 constexpr std::size_t budget(unsigned workers)
@@ -85,6 +95,6 @@ constexpr std::size_t budget(unsigned workers)
     return workers * per_worker + edge_search + max_waiting_bytes + max_pieces_at_turn * largest_copied_piece + program;
 }
 
-static_assert(budget(2) / MiB == 30 && budget(max_workers) / MiB == 57, "the figures above and the README's");
+static_assert(budget(2) / MiB == 31 && budget(max_workers) / MiB == 62, "the figures above and the README's");
 
 } // namespace tomrel32::memory_limits

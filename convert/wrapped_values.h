@@ -23,13 +23,16 @@
 
 #include "csv_writer.h"
 #include "document_values.h"
-#include "item_line_scanner.h"
+#include "item_table.h"
+#include "line_reader.h"
 
 namespace tomrel32 {
 
-// Pass 2 under the rule for one chunk, from a scanner of the rule's item
-// lines (ItemRule::field_names): one record per separator line, values
-// joined from their continuation lines.
-void write_joined_records(ItemLineScanner& lines, DocumentValues& values, CsvWriter& csv, std::int64_t& records);
+// Pass 2 under the rule for one chunk, whose names items holds: one record
+// per separator line, values joined from their continuation lines. What a
+// value's lines add is kept as they are read, its trimmed bytes at either
+// end never: memory follows the value the record keeps.
+void write_joined_records(LineReader& lines, const ItemTable& items, DocumentValues& values, CsvWriter& csv,
+                          std::int64_t& records);
 
 } // namespace tomrel32

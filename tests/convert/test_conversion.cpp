@@ -327,6 +327,15 @@ Case values_past_first_block()
             completed(3)};
 }
 
+// A header name longer than the pieces its quoted form is written in, with
+// a '"' on either side of a piece's edge.
+Case name_quoted_in_pieces()
+{
+    const std::string name = std::string((64 << 10) - 1, 'n') + "\"\"n";
+    return {"name_quoted_in_pieces", name + ": 1\r\n\f\r\n", csv_line({quoted_field(name)}) + csv_line({"1"}),
+            completed(1)};
+}
+
 std::vector<Case> boundary_cases()
 {
     std::vector<Case> rows;
@@ -340,6 +349,7 @@ std::vector<Case> boundary_cases()
     for (const std::size_t p : front_trim_positions)
         add_trim_rows(rows, p);
     rows.push_back(values_past_first_block());
+    rows.push_back(name_quoted_in_pieces());
     return rows;
 }
 
@@ -348,6 +358,9 @@ INSTANTIATE_TEST_SUITE_P(BlockBoundaries, Conversion, ::testing::ValuesIn(bounda
 
 // --- Wrapped body text: lines that are not item lines continue the value
 // before them (ConversionOptions::join_wrapped).
+
+// Trimmed bytes of several kinds, longer than the smaller fills.
+const std::string blank_run = " \t\x01 \x1f" + std::string(40, ' ') + "\t";
 
 const Case joined_cases[] = {
     {"body_lines_joined_by_cr_lf", "Body: first\r\n  second\r\nthird  \r\n\f\r\n",
@@ -380,6 +393,30 @@ const Case joined_cases[] = {
     {"ctrl_z_inside_a_continuation", "A: 1\r\nmo\x1are\r\n\f\r\n", "\"A\"\r\n", completed(0)},
     {"long_continuation_spans_fills", "B: a\r\n" + std::string(100, 'x') + "\r\n\f\r\n",
      "\"B\"\r\n\"a\r\n" + std::string(100, 'x') + "\"\r\n", completed(1)},
+    // Runs of trimmed bytes and joins longer than the smaller fills: dropped
+    // at a value's ends, kept byte for byte inside it.
+    {"long_blank_run_inside_value_kept",
+     "B: a" + blank_run + "\r\n" + blank_run + "\r\n\r\n\x01 \n\r\n" + blank_run + "b\r\n\f\r\n",
+     "\"B\"\r\n\"a" + blank_run + "\r\n" + blank_run + "\r\n\r\n\x01 \n\r\n" + blank_run + "b\"\r\n", completed(1)},
+    {"long_blank_runs_at_value_ends_dropped",
+     "B:" + blank_run + "\r\n" + blank_run + "\r\n a" + blank_run + "\r\n" + blank_run + "\r\n\r\n\f\r\n",
+     "\"B\"\r\n\"a\"\r\n", completed(1)},
+    {"long_blank_run_of_lone_crs_kept", "B: a\r" + blank_run + "\r\r" + blank_run + "\rb\r\f\r",
+     "\"B\"\r\n\"a\r\n" + blank_run + "\r\n\r\n" + blank_run + "\r\nb\"\r\n", completed(1)},
+    {"long_lines_before_first_item_and_separator_tails_dropped",
+     std::string(100, 'x') + "\r\n\f" + std::string(100, 'y') + "\r\n" + blank_run + "\r\nA: 1\r\n\f" +
+         std::string(100, 'z') + "\r\n",
+     "\"A\"\r\n\r\n1\r\n", completed(2)},
+    {"long_name_names_an_item", "B: a\r\n" + blank_run + std::string(100, 'n') + blank_run + ": v\r\n\f\r\n",
+     "\"B\",\"" + std::string(100, 'n') + "\"\r\n\"a\",\"v\"\r\n", completed(1)},
+    {"long_spaced_text_with_colon_continues",
+     "B: a\r\n" + std::string(50, 'x') + " " + std::string(50, 'y') + ": v\r\n\f\r\n",
+     "\"B\"\r\n\"a\r\n" + std::string(50, 'x') + " " + std::string(50, 'y') + ": v\"\r\n", completed(1)},
+    {"long_blank_lead_then_colon_continues", "B: a\r\n" + blank_run + ": v\r\n\f\r\n",
+     "\"B\"\r\n\"a\r\n" + blank_run + ": v\"\r\n", completed(1)},
+    {"long_line_of_nul_bytes_continues", "B: a\r\n" + std::string(100, '\0') + ":c\r\n" + std::string(100, '\0') +
+         "\r\n\f\r\n",
+     "\"B\"\r\n\"a\r\n" + std::string(100, '\0') + ":c\"\r\n", completed(1)},
 };
 
 std::string distinct_names(int count);
@@ -513,6 +550,45 @@ TEST(ItemLimit, JoinedLinesAfterANamePastTheLimitAreDropped)
         const std::string record = output.bytes.substr(output.bytes.find("\r\n") + 2);
         EXPECT_TRUE(record.starts_with("\"0\r\nzero\",1,2,")) << record.substr(0, 40);
         EXPECT_TRUE(record.ends_with(",254,255\r\n")) << record.substr(record.size() - 40);
+    }
+}
+
+// A name longer than any of the full table is not read again to be looked
+// up: the line is still an item line past the limit, in either rule.
+TEST(ItemLimit, NameLongerThanAnyOfTheFullTableIsPastTheLimit)
+{
+    const std::string input = distinct_names(256) + std::string(100, 'n') + ": x\r\nmore\r\nN0: 0\r\n\f\r\n";
+    for (const bool join_wrapped : {false, true}) {
+        for (const ConversionBuffers& buffers : tried_buffers) {
+            SCOPED_TRACE(describe(buffers) + (join_wrapped ? ", joined" : ""));
+            MemorySource source(input);
+            MemorySink output;
+            RecordingUi ui;
+            ui.answers = {true};
+            ui.ended(convert_view_text(source, output, ui, buffers, {.join_wrapped = join_wrapped}));
+            EXPECT_EQ(output.bytes.substr(output.bytes.find("\r\n") + 2, 6), "0,1,2,");
+            EXPECT_EQ(ui.events, (Events{limit_question, "completed 1"}));
+        }
+    }
+}
+
+// Names of a full table that differ in their last byte, longer than the
+// smaller fills: looked up where they lie in the input, not read again.
+TEST(ItemLimit, LongNamesOfAFullTableFoundInTheInput)
+{
+    const std::string stem(100, 'n');
+    const std::string input = distinct_names(254) + stem + "a: 1\r\n" + stem + "b: 2\r\n\f\r\n" + stem + "b: 3\r\n" +
+                              stem + "a: 4\r\n\f\r\n";
+    for (const bool join_wrapped : {false, true}) {
+        for (const ConversionBuffers& buffers : tried_buffers) {
+            SCOPED_TRACE(describe(buffers) + (join_wrapped ? ", joined" : ""));
+            MemorySource source(input);
+            MemorySink output;
+            RecordingUi ui;
+            ui.ended(convert_view_text(source, output, ui, buffers, {.join_wrapped = join_wrapped}));
+            EXPECT_TRUE(output.bytes.ends_with(",253,1,2\r\n" + std::string(254, ',') + "4,3\r\n"));
+            EXPECT_EQ(ui.events, completed(2));
+        }
     }
 }
 

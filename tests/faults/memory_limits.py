@@ -70,6 +70,72 @@ class UnderAnAddressSpaceLimit(unittest.TestCase):
         with open(self.output, "rb") as f:
             self.assertEqual(f.read(), b'"A","B"\r\n1,\r\n')
 
+    def write_blocks(self, f, block, size=LIMIT + 16 * MiB):
+        """size bytes of a block repeated, a mebibyte at a time."""
+        piece = block * (MiB // len(block))
+        for _ in range(size // len(piece)):
+            f.write(piece)
+
+    def convert_joined(self):
+        result = run_limited("--join-wrapped", self.input)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        with open(self.output, "rb") as f:
+            return f.read()
+
+    def test_joined_lines_that_add_nothing_stream_past(self):
+        # Text before the first item, a separator line's tail, a value of
+        # spaces, and blank lines after a value: each larger than the limit.
+        with open(self.input, "wb") as f:
+            self.write_blocks(f, b"x")
+            f.write(b"\r\nA: 1\r\n\f")
+            self.write_blocks(f, b"y")
+            f.write(b"\r\nB:")
+            self.write_blocks(f, b" ")
+            f.write(b"\r\nA: x\r\n")
+            self.write_blocks(f, b" " * 62 + b"\r\n")
+            f.write(b"\f\r\n")
+        self.assertEqual(self.convert_joined(), b'"A","B"\r\n1,\r\n"x",\r\n')
+
+    def test_joined_nul_bytes_stream_past(self):
+        self.write_input(b"A: x\r\n")
+        os.truncate(self.input, 2 * LIMIT)
+        with open(self.input, "ab") as f:
+            f.write(b"\r\n\f\r\n")
+        self.assertEqual(self.convert_joined(), b'"A"\r\n"x"\r\n')
+
+    def test_joined_text_held_once(self):
+        # A line of half the limit, with no space to tell it from a name
+        # before its end: it streams past once and is read again.
+        with open(self.input, "wb") as f:
+            f.write(b"Body: x\r\n")
+            self.write_blocks(f, b"t", LIMIT // 2)
+            f.write(b"\r\n\f\r\n")
+        output = self.convert_joined()
+        self.assertEqual(len(output), len(b'"Body"\r\n"x\r\n') + LIMIT // 2 + len(b'"\r\n'))
+        self.assertTrue(output.endswith(b"ttt\"\r\n"))
+
+    def test_name_past_the_item_limit_streams_past(self):
+        names = b"".join(b"N%d: %d\r\n" % (i, i) for i in range(256))
+        for join in ([], ["--join-wrapped"]):
+            with open(self.input, "wb") as f:
+                f.write(names)
+                self.write_blocks(f, b"n")
+                f.write(b": v\r\n\f\r\n")
+            result = run_limited(*join, self.input)
+            self.assertEqual(result.returncode, 0, result.stderr)
+            with open(self.output, "rb") as f:
+                self.assertTrue(f.read().endswith(b",254,255\r\n"))
+
+    def test_long_name_held_twice_at_most(self):
+        # A quarter of the limit: pass 1 holds it as read and in its table.
+        with open(self.input, "wb") as f:
+            self.write_blocks(f, b"n", LIMIT // 4)
+            f.write(b": 1\r\n\f\r\n")
+        for join in ([], ["--join-wrapped"]):
+            result = run_limited(*join, self.input)
+            self.assertEqual(result.returncode, 0, result.stderr)
+            self.assertEqual(os.path.getsize(self.output), LIMIT // 4 + len(b'""\r\n1\r\n'))
+
     def test_long_name_part_only_in_pass_one(self):
         # Pass 1 needs the name alone; the value, half the limit, is held
         # once in pass 2.
