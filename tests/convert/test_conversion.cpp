@@ -553,23 +553,34 @@ TEST(ItemLimit, JoinedLinesAfterANamePastTheLimitAreDropped)
     }
 }
 
-// A name longer than any of the full table is not read again to be looked
-// up: the line is still an item line past the limit, in either rule.
-TEST(ItemLimit, NameLongerThanAnyOfTheFullTableIsPastTheLimit)
+// Converts input by either item-line rule at every buffer size and chunk
+// plan, answering the limit question with answers, and hands each run's
+// output bytes and events to check.
+template <class Check>
+void check_both_rules_in_every_plan(const std::string& input, const std::deque<bool>& answers, Check check)
 {
-    const std::string input = distinct_names(256) + std::string(100, 'n') + ": x\r\nmore\r\nN0: 0\r\n\f\r\n";
     for (const bool join_wrapped : {false, true}) {
         for (const ConversionBuffers& buffers : tried_buffers) {
             SCOPED_TRACE(describe(buffers) + (join_wrapped ? ", joined" : ""));
             MemorySource source(input);
             MemorySink output;
             RecordingUi ui;
-            ui.answers = {true};
+            ui.answers = answers;
             ui.ended(convert_view_text(source, output, ui, buffers, {.join_wrapped = join_wrapped}));
-            EXPECT_EQ(output.bytes.substr(output.bytes.find("\r\n") + 2, 6), "0,1,2,");
-            EXPECT_EQ(ui.events, (Events{limit_question, "completed 1"}));
+            check(output.bytes, ui.events);
         }
     }
+}
+
+// A name longer than any of the full table is not read again to be looked
+// up: the line is still an item line past the limit, in either rule.
+TEST(ItemLimit, NameLongerThanAnyOfTheFullTableIsPastTheLimit)
+{
+    const std::string input = distinct_names(256) + std::string(100, 'n') + ": x\r\nmore\r\nN0: 0\r\n\f\r\n";
+    check_both_rules_in_every_plan(input, {true}, [](const std::string& bytes, const Events& events) {
+        EXPECT_EQ(bytes.substr(bytes.find("\r\n") + 2, 6), "0,1,2,");
+        EXPECT_EQ(events, (Events{limit_question, "completed 1"}));
+    });
 }
 
 // Names of a full table that differ in their last byte, longer than the
@@ -579,17 +590,10 @@ TEST(ItemLimit, LongNamesOfAFullTableFoundInTheInput)
     const std::string stem(100, 'n');
     const std::string input = distinct_names(254) + stem + "a: 1\r\n" + stem + "b: 2\r\n\f\r\n" + stem + "b: 3\r\n" +
                               stem + "a: 4\r\n\f\r\n";
-    for (const bool join_wrapped : {false, true}) {
-        for (const ConversionBuffers& buffers : tried_buffers) {
-            SCOPED_TRACE(describe(buffers) + (join_wrapped ? ", joined" : ""));
-            MemorySource source(input);
-            MemorySink output;
-            RecordingUi ui;
-            ui.ended(convert_view_text(source, output, ui, buffers, {.join_wrapped = join_wrapped}));
-            EXPECT_TRUE(output.bytes.ends_with(",253,1,2\r\n" + std::string(254, ',') + "4,3\r\n"));
-            EXPECT_EQ(ui.events, completed(2));
-        }
-    }
+    check_both_rules_in_every_plan(input, {}, [](const std::string& bytes, const Events& events) {
+        EXPECT_TRUE(bytes.ends_with(",253,1,2\r\n" + std::string(254, ',') + "4,3\r\n"));
+        EXPECT_EQ(events, completed(2));
+    });
 }
 
 std::string distinct_names(int count)
