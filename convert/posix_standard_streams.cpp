@@ -6,6 +6,8 @@
 
 #include <cerrno>
 
+#include "file_layer.h"
+
 namespace tomrel32 {
 
 bool open_standard_streams()
@@ -33,7 +35,7 @@ bool standard_error_is_file(const std::string& path)
     struct stat error_file {};
     struct stat named_file {};
     return ::fstat(STDERR_FILENO, &error_file) == 0 && ::stat(path.c_str(), &named_file) == 0 &&
-           error_file.st_dev == named_file.st_dev && error_file.st_ino == named_file.st_ino;
+           FileIdentity{error_file.st_dev, error_file.st_ino} == FileIdentity{named_file.st_dev, named_file.st_ino};
 }
 
 } // namespace tomrel32

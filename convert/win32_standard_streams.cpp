@@ -5,17 +5,24 @@
 #endif
 #include <windows.h>
 
+#include <cstdint>
+#include <optional>
+
 #include "file_error.h"
+#include "file_layer.h"
 #include "win32_wide_path.h"
 
 namespace tomrel32 {
 namespace {
 
-// The volume and index of the file handle is open on, when it is a disk file.
-bool disk_file_identity(HANDLE handle, BY_HANDLE_FILE_INFORMATION& info)
+// Which file handle is open on, when it is a disk file.
+std::optional<FileIdentity> disk_file_identity(HANDLE handle)
 {
-    return handle != nullptr && handle != INVALID_HANDLE_VALUE && ::GetFileType(handle) == FILE_TYPE_DISK &&
-           ::GetFileInformationByHandle(handle, &info);
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (handle == nullptr || handle == INVALID_HANDLE_VALUE || ::GetFileType(handle) != FILE_TYPE_DISK ||
+        !::GetFileInformationByHandle(handle, &info))
+        return std::nullopt;
+    return FileIdentity{info.dwVolumeSerialNumber, (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow};
 }
 
 } // namespace
@@ -27,8 +34,8 @@ bool open_standard_streams() { return true; }
 
 bool standard_error_is_file(const std::string& path)
 {
-    BY_HANDLE_FILE_INFORMATION error_file{};
-    if (!disk_file_identity(::GetStdHandle(STD_ERROR_HANDLE), error_file))
+    const std::optional<FileIdentity> error_file = disk_file_identity(::GetStdHandle(STD_ERROR_HANDLE));
+    if (!error_file)
         return false;
     std::wstring wide;
     try {
@@ -41,11 +48,7 @@ bool standard_error_is_file(const std::string& path)
                                        nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (named == INVALID_HANDLE_VALUE)
         return false;
-    BY_HANDLE_FILE_INFORMATION named_file{};
-    const bool same = disk_file_identity(named, named_file) &&
-                      named_file.dwVolumeSerialNumber == error_file.dwVolumeSerialNumber &&
-                      named_file.nFileIndexHigh == error_file.nFileIndexHigh &&
-                      named_file.nFileIndexLow == error_file.nFileIndexLow;
+    const bool same = disk_file_identity(named) == error_file;
     ::CloseHandle(named);
     return same;
 }
