@@ -1,6 +1,7 @@
 #include "cli_ui.h"
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "file_error.h"
@@ -25,19 +26,21 @@ std::string out_of_memory_text;
 bool messages_withheld = false;
 
 // A message line put together without allocating, for when memory has run
-// out: written to standard error in one piece when it fits.
+// out: written to standard error in one piece when it fits. A longer line is
+// written in pieces that end where a character ends, so that each can be
+// turned into the console's text on its own.
 class FixedLine {
 public:
     FixedLine() = default;
     FixedLine(const FixedLine&) = delete;
     FixedLine& operator=(const FixedLine&) = delete;
-    ~FixedLine() { flush(); }
+    ~FixedLine() { write(size_); }
 
     void append(std::string_view bytes)
     {
         for (const char byte : bytes) {
             if (size_ == sizeof bytes_)
-                flush();
+                write(whole_characters());
             bytes_[size_++] = byte;
         }
     }
@@ -49,11 +52,28 @@ public:
     }
 
 private:
-    void flush()
+    // The bytes before the last character when it may go on past them (a
+    // lead byte of UTF-8 and what follows it, three bytes at most); all of
+    // them when they are no UTF-8.
+    std::size_t whole_characters() const
+    {
+        for (std::size_t start = size_; start > 0 && size_ - start < 3; --start) {
+            const auto byte = static_cast<unsigned char>(bytes_[start - 1]);
+            if (byte >= 0xC0)
+                return start - 1;
+            if (byte < 0x80)
+                break;
+        }
+        return size_;
+    }
+
+    // Writes the first count bytes and keeps the rest.
+    void write(std::size_t count)
     {
         if (!messages_withheld)
-            std::fwrite(bytes_, 1, size_, stderr);
-        size_ = 0;
+            write_text(stderr, {bytes_, count});
+        std::memmove(bytes_, bytes_ + count, size_ - count);
+        size_ -= count;
     }
 
     char bytes_[1024];

@@ -93,6 +93,11 @@ std::string locale_text(std::string_view utf8)
     return Converter(descriptor).convert(utf8, converted) ? converted : std::string(utf8);
 }
 
+bool write_text(std::FILE* stream, std::string_view text)
+{
+    return std::fwrite(text.data(), 1, text.size(), stream) == text.size();
+}
+
 bool print_line(std::FILE* stream, std::string_view bytes)
 {
     const bool taken =

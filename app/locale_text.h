@@ -23,7 +23,8 @@ std::string tr_plural(const char* msgid, const char* plural, unsigned long count
 
 // utf8 in the encoding of the current LC_CTYPE when that encoding can hold
 // every character of it; otherwise utf8 unchanged, as current tools do in the
-// C locale. Never fails.
+// C locale. Never fails. On Windows utf8 unchanged: there text stays UTF-8,
+// as names do, until it is written.
 std::string locale_text(std::string_view utf8);
 
 // text with its first "%s" replaced by the bytes of argument (a file name or
@@ -35,6 +36,11 @@ inline std::string with_argument(std::string text, std::string_view argument)
         text.replace(at, 2, argument);
     return text;
 }
+
+// Writes text to stream without a line break and without allocating: on
+// Windows turned from UTF-8 into what a console or the console's code page
+// takes, elsewhere as it is. False, with errno set, when the stream refused it.
+bool write_text(std::FILE* stream, std::string_view text);
 
 // Writes bytes and a line break to stream; false, with errno set, when the
 // stream did not take them all (a full disk, a pipe without a reader). For a

@@ -21,9 +21,6 @@
 
 #ifdef _WIN32
 #include "win32_arguments.h"
-
-#include <optional>
-#include <utility>
 #endif
 
 namespace {
@@ -31,18 +28,12 @@ namespace {
 #ifdef _WIN32
 // The command line as the system keeps it, in UTF-16: Qt's start-up code
 // hands main the arguments in the ANSI code page, with look-alikes for the
-// characters it cannot hold. A name with such a character is refused, since
-// its look-alike might name another file.
+// characters it cannot hold, which might name other files.
 tomrel32::WindowCommandLine read_command_line(int, char**)
 {
     std::vector<std::string> texts;
-    for (const std::wstring& argument : tomrel32::command_line_arguments()) {
-        std::optional<std::string> text = tomrel32::ansi_argument(argument.c_str());
-        if (!text)
-            return {tomrel32::CommandAction::usage_error, std::nullopt,
-                    "ファイルの名前に、Windows のコードページで表せない文字があります"};
-        texts.push_back(std::move(*text));
-    }
+    for (const std::wstring& argument : tomrel32::command_line_arguments())
+        texts.push_back(tomrel32::byte_argument(argument.c_str()));
     std::vector<const char*> arguments;
     for (const std::string& text : texts)
         arguments.push_back(text.c_str());

@@ -12,7 +12,6 @@
 #include <span>
 #include <string>
 #include <system_error>
-#include <utility>
 #include <vector>
 
 #include "cli_options.h"
@@ -28,6 +27,7 @@
 #include "u_sub1.h"
 #ifdef _WIN32
 #include "win32_arguments.h"
+#include "wtf8.h"
 #endif
 
 namespace tomrel32 {
@@ -82,13 +82,26 @@ std::string default_output_path(const std::string& input)
     return split.folder + derive_output_name(split.name, rules);
 }
 
+// The input's size for the progress line; 0 when it cannot be had.
+std::uintmax_t input_size(const std::string& path)
+{
+#ifdef _WIN32
+    // The name in UTF-16, as the file layer opens it.
+    const std::optional<std::u16string> units = utf16_from_wtf8(path);
+    const std::filesystem::path name = units ? std::filesystem::path(*units) : std::filesystem::path();
+#else
+    const std::filesystem::path name(path);
+#endif
+    std::error_code no_size;
+    const std::uintmax_t size = std::filesystem::file_size(name, no_size);
+    return no_size ? 0 : size;
+}
+
 // Without --yes the output must be new: created in one step, so a file that
 // appears meanwhile is never written over without the question.
 ConversionResult convert(const std::string& input_path, const std::string& output_path, const CliOptions& options)
 {
-    std::error_code no_size;
-    const std::uintmax_t size = std::filesystem::file_size(input_path, no_size);
-    CliUi ui(options.yes, input_path, options.quiet, no_size ? 0 : size);
+    CliUi ui(options.yes, input_path, options.quiet, input_size(input_path));
     return conv_csv(input_path, output_path, ui, options.yes ? OutputMode::open_or_create : OutputMode::create_new,
                     {.join_wrapped = options.join_wrapped, .lf_line_ends = options.lf_line_ends});
 }
@@ -183,22 +196,16 @@ int start(std::span<const char* const> arguments)
 } // namespace tomrel32
 
 #ifdef _WIN32
-// The arguments as the system keeps them, so that one the ANSI code page
-// cannot hold is refused instead of being turned into a look-alike name.
+// The arguments as the system keeps them, in UTF-16: the ANSI code page's
+// main would hand over look-alikes for the characters it cannot hold, which
+// might name other files.
 int wmain(int argc, wchar_t** argv)
 {
     std::vector<std::string> texts;
     std::vector<const char*> arguments;
     try {
-        for (int i = 1; i < argc; ++i) {
-            std::optional<std::string> text = tomrel32::ansi_argument(argv[i]);
-            if (!text) {
-                tomrel32::print_message(tomrel32::shown_argument(argv[i]),
-                                        tomrel32::tr("この名前には、Windows のコードページで表せない文字があります"));
-                return tomrel32::exit_status::file_error;
-            }
-            texts.push_back(std::move(*text));
-        }
+        for (int i = 1; i < argc; ++i)
+            texts.push_back(tomrel32::byte_argument(argv[i]));
         for (const std::string& text : texts)
             arguments.push_back(text.c_str());
     } catch (const std::bad_alloc&) {

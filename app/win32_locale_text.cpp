@@ -1,8 +1,9 @@
-// Text for a Windows console. Byte text here is in the ANSI code page, as the
-// names of files are: the program's messages are turned into it, so a line
-// that holds both is one text. A console is written through WriteConsoleW,
-// which shows every character whatever the console's code page; a file or a
-// pipe gets the console's code page, as the programs of the system write it.
+// Text for a Windows console. Byte text here is UTF-8, as the names of files
+// are (in WTF-8, wtf8.h): a line that holds both is one text, turned into
+// what the reader takes only as it is written. A console is written through
+// WriteConsoleW, which shows every character whatever the console's code
+// page; a file or a pipe gets the console's code page, as the programs of the
+// system write it, with '?' for a character the page cannot hold.
 
 #include "locale_text.h"
 
@@ -13,33 +14,27 @@
 
 #include <io.h>
 
-#include <string>
+#include <cerrno>
 
 namespace tomrel32 {
 namespace {
 
-std::wstring to_wide(std::string_view text, UINT code_page)
-{
-    if (text.empty())
-        return {};
-    const int size = static_cast<int>(text.size());
-    const int length = ::MultiByteToWideChar(code_page, 0, text.data(), size, nullptr, 0);
-    std::wstring wide(static_cast<std::size_t>(length), L'\0');
-    ::MultiByteToWideChar(code_page, 0, text.data(), size, wide.data(), length);
-    return wide;
-}
+// Text is written in pieces of at most this many bytes, each turned in
+// buffers on the stack: the report that memory has run out goes this way.
+constexpr std::size_t piece_size = 512;
 
-// A character the code page cannot hold becomes '?', never a look-alike.
-std::string from_wide(std::wstring_view wide, UINT code_page)
+bool is_continuation_byte(char byte) { return (static_cast<unsigned char>(byte) & 0xC0) == 0x80; }
+
+// The length of text's first piece: at most piece_size bytes, ending where a
+// character ends.
+std::size_t piece_length(std::string_view text)
 {
-    if (wide.empty())
-        return {};
-    const int size = static_cast<int>(wide.size());
-    const DWORD flags = code_page == CP_UTF8 ? 0 : WC_NO_BEST_FIT_CHARS;
-    const int length = ::WideCharToMultiByte(code_page, flags, wide.data(), size, nullptr, 0, nullptr, nullptr);
-    std::string text(static_cast<std::size_t>(length), '\0');
-    ::WideCharToMultiByte(code_page, flags, wide.data(), size, text.data(), length, nullptr, nullptr);
-    return text;
+    if (text.size() <= piece_size)
+        return text.size();
+    std::size_t length = piece_size;
+    while (length > piece_size - 3 && is_continuation_byte(text[length]))
+        --length;
+    return length;
 }
 
 // The console behind stream, or nullptr when it goes to a file or a pipe.
@@ -48,6 +43,37 @@ HANDLE console_of(std::FILE* stream)
     const auto handle = reinterpret_cast<HANDLE>(::_get_osfhandle(::_fileno(stream)));
     DWORD mode = 0;
     return handle != INVALID_HANDLE_VALUE && ::GetConsoleMode(handle, &mode) ? handle : nullptr;
+}
+
+// The code page of what is written to a file or a pipe: the console's, or
+// the ANSI code page for a program started without one.
+UINT file_code_page()
+{
+    const UINT console_page = ::GetConsoleOutputCP();
+    return console_page != 0 ? console_page : ::GetACP();
+}
+
+bool write_piece(std::FILE* stream, HANDLE console, std::string_view piece)
+{
+    // A byte of UTF-8 gives at most one unit of UTF-16, a unit at most four
+    // bytes of a code page.
+    wchar_t wide[piece_size];
+    const int units = ::MultiByteToWideChar(CP_UTF8, 0, piece.data(), static_cast<int>(piece.size()), wide,
+                                            static_cast<int>(piece_size));
+    if (console) {
+        DWORD written = 0;
+        if (::WriteConsoleW(console, wide, static_cast<DWORD>(units), &written, nullptr) &&
+            written == static_cast<DWORD>(units))
+            return true;
+        errno = EIO;
+        return false;
+    }
+    const UINT page = file_code_page();
+    char narrow[4 * piece_size];
+    const DWORD flags = page == CP_UTF8 ? 0 : WC_NO_BEST_FIT_CHARS;
+    const int length =
+        ::WideCharToMultiByte(page, flags, wide, units, narrow, static_cast<int>(sizeof narrow), nullptr, nullptr);
+    return std::fwrite(narrow, 1, static_cast<std::size_t>(length), stream) == static_cast<std::size_t>(length);
 }
 
 } // namespace
@@ -61,24 +87,26 @@ std::string tr(const char* msgid) { return msgid; }
 // Japanese has one form for every count.
 std::string tr_plural(const char* msgid, const char*, unsigned long) { return msgid; }
 
-std::string locale_text(std::string_view utf8) { return from_wide(to_wide(utf8, CP_UTF8), CP_ACP); }
+// The text stays UTF-8 until it is written.
+std::string locale_text(std::string_view utf8) { return std::string(utf8); }
+
+bool write_text(std::FILE* stream, std::string_view text)
+{
+    const HANDLE console = console_of(stream);
+    if (console)
+        std::fflush(stream);
+    while (!text.empty()) {
+        const std::size_t length = piece_length(text);
+        if (!write_piece(stream, console, text.substr(0, length)))
+            return false;
+        text.remove_prefix(length);
+    }
+    return true;
+}
 
 bool print_line(std::FILE* stream, std::string_view bytes)
 {
-    std::fflush(stream);
-    if (const HANDLE console = console_of(stream)) {
-        const std::wstring line = to_wide(bytes, CP_ACP) + L"\n";
-        DWORD written = 0;
-        return ::WriteConsoleW(console, line.data(), static_cast<DWORD>(line.size()), &written, nullptr) &&
-               written == line.size();
-    }
-    // Without a console of its own the program writes the ANSI code page.
-    const UINT console_page = ::GetConsoleOutputCP();
-    const std::string line = console_page == 0 || console_page == ::GetACP()
-                                 ? std::string(bytes)
-                                 : from_wide(to_wide(bytes, CP_ACP), console_page);
-    const bool taken =
-        std::fwrite(line.data(), 1, line.size(), stream) == line.size() && std::fputc('\n', stream) != EOF;
+    const bool taken = write_text(stream, bytes) && write_text(stream, "\n");
     return std::fflush(stream) == 0 && taken;
 }
 

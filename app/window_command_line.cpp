@@ -9,6 +9,10 @@
 #define NOMINMAX
 #endif
 #include <windows.h>
+
+#include <optional>
+
+#include "wtf8.h"
 #else
 #include <filesystem>
 #include <system_error>
@@ -106,20 +110,22 @@ int answer_without_window(const WindowCommandLine& command_line)
 }
 
 #ifdef _WIN32
-// The system's own rules, which read the bytes as characters of the ANSI code
-// page, where the second byte of a double-byte character may be '\'. (The
-// std::filesystem of mingw-w64 hands the name back in UTF-8.)
+// The system's own rules, on the name in UTF-16 (a path in WTF-8 that is
+// none is left as it is, for the file layer to refuse).
 std::string absolute_path(const std::string& path)
 {
-    const DWORD size = ::GetFullPathNameA(path.c_str(), 0, nullptr, nullptr);
+    const std::optional<std::u16string> units = utf16_from_wtf8(path);
+    if (!units)
+        return path;
+    const std::wstring wide(units->begin(), units->end());
+    const DWORD size = ::GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
     if (size == 0)
         return path;
-    std::string absolute(size, '\0');
-    const DWORD length = ::GetFullPathNameA(path.c_str(), size, absolute.data(), nullptr);
+    std::wstring absolute(size, L'\0');
+    const DWORD length = ::GetFullPathNameW(wide.c_str(), size, absolute.data(), nullptr);
     if (length == 0 || length >= size)
         return path;
-    absolute.resize(length);
-    return absolute;
+    return wtf8_from_utf16(std::u16string(absolute.begin(), absolute.begin() + length));
 }
 #else
 std::string absolute_path(const std::string& path)

@@ -2,7 +2,8 @@
 // The file layer: the converter's input and output files, on POSIX
 // (posix_file.cpp) or on Windows (win32_file.cpp). Every failure is raised
 // as FileError; destructors close quietly, so a run that fails closes both
-// files and reports only the error that stopped it.
+// files and reports only the error that stopped it. A path is byte text: the
+// bytes the system keeps on POSIX, WTF-8 on Windows (wtf8.h).
 
 #include <cstdint>
 #include <string>

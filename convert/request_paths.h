@@ -1,6 +1,6 @@
 #pragma once
 // Splitting a chosen input path and deriving the output file's name, by the
-// path rules of POSIX or of Windows (code page 932).
+// path rules of POSIX or of Windows (a path in WTF-8, wtf8.h).
 
 #include <string>
 #include <string_view>
@@ -9,7 +9,7 @@ namespace tomrel32 {
 
 enum class PathRules {
     posix,        // delimiter '/'
-    windows_cp932 // delimiters '\' and ':', searched by code page 932 characters
+    windows // delimiters '\' and ':', never part of a longer character in WTF-8
 };
 
 // The rules of the platform this program was built for.

@@ -6,9 +6,11 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <optional>
 
 #include "file_error.h"
 #include "win32_wide_path.h"
+#include "wtf8.h"
 
 // The file layer on Windows. Share modes do the work that locks do on POSIX:
 // the system itself refuses a second writer, and an output that is the open
@@ -81,15 +83,10 @@ void close_quietly(NativeFile file)
 
 std::wstring wide_path(const std::string& path)
 {
-    if (path.empty())
-        return {};
-    const int size = static_cast<int>(path.size());
-    const int length = ::MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, path.data(), size, nullptr, 0);
-    if (length <= 0)
+    const std::optional<std::u16string> units = utf16_from_wtf8(path);
+    if (!units)
         throw FileError(path_not_found, path);
-    std::wstring wide(static_cast<std::size_t>(length), L'\0');
-    ::MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, path.data(), size, wide.data(), length);
-    return wide;
+    return {units->begin(), units->end()};
 }
 
 bool is_existing_file(const std::string& path)

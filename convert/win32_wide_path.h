@@ -1,13 +1,14 @@
 #pragma once
-// Paths on Windows: byte text in the ANSI code page, handed to the wide API
-// so that no name is looked up through a best-fit character of another name.
+// Paths on Windows: byte text in WTF-8 (wtf8.h), handed to the wide API as
+// the UTF-16 they stand for, so that every name the system can hold is looked
+// up as itself.
 
 #include <string>
 
 namespace tomrel32 {
 
-// path as UTF-16; a path the code page cannot decode is a FileError
-// (path_not_found), empty stays empty.
+// path as UTF-16; bytes that are no WTF-8 are a FileError (path_not_found),
+// empty stays empty.
 std::wstring wide_path(const std::string& path);
 
 } // namespace tomrel32

@@ -5,6 +5,7 @@
 #include "application.h"
 #include "conversion_request.h"
 #include "dropped_file.h"
+#include "file_name_bytes.h"
 #include "file_error.h"
 #include "file_layer.h"
 #include "japanese_fonts.h"
@@ -20,10 +21,8 @@
 
 #include <QAction>
 #include <QCoreApplication>
-#include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QFile>
 #include <QImage>
 #include <QLabel>
 #include <QLayout>
@@ -40,19 +39,11 @@ namespace tomrel32 {
 
 namespace {
 
-// A path Qt hands back, as the byte text the path rules read: Qt writes '/'
-// on every system, the rules split at the system's own separator (a
-// backslash on Windows), so C:/data/view.txt must reach them as C:\data\view.txt.
-QByteArray native_path_bytes(const QString& path) { return QFile::encodeName(QDir::toNativeSeparators(path)); }
-
 const QColor purple(128, 0, 128);
 const QColor light_yellow(255, 255, 128);
 const QString title_text = QStringLiteral("ノーツビューtoＣＳＶファイルコンバータ");
 
 QString from_utf8(std::string_view text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
-
-// A file name's bytes as the file system's encoding reads them.
-QString decoded_name(const std::string& bytes) { return QFile::decodeName(QByteArray::fromStdString(bytes)); }
 
 QLabel* new_label(const char* name, const QString& text, const QRect& geometry, QWidget* parent)
 {
@@ -225,7 +216,7 @@ void Tf_main::O1Click()
     set_status_hidden();
     if (!OpenDialog1->Execute(this))
         return;
-    conv_request(native_path_bytes(OpenDialog1->FileName()));
+    conv_request(file_name_bytes(OpenDialog1->FileName()));
 }
 
 void Tf_main::conv_request(const QByteArray& path)
@@ -240,7 +231,7 @@ void Tf_main::conv_request(const QByteArray& path)
     const SplitPath split = split_path(input_path, rules);
     const std::string output_name = derive_output_name(split.name, rules);
     const ConfirmationTexts texts =
-        confirmation_texts(decoded_name(split.folder), decoded_name(split.name), decoded_name(output_name));
+        confirmation_texts(file_name_text(split.folder), file_name_text(split.name), file_name_text(output_name));
     if (!confirmation_box(this, texts.start))
         return;
     const std::string output_path = split.folder + output_name;
@@ -337,7 +328,7 @@ void Tf_main::dropEvent(QDropEvent* event)
     event->acceptProposedAction();
     // The request runs once the drop has ended, so the program the file came
     // from is not held while the boxes wait for the user.
-    request_file_later(native_path_bytes(*file));
+    request_file_later(file_name_bytes(*file));
 }
 
 void Tf_main::request_file_later(const QByteArray& path)

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Runs tomrel32-convert.exe under an emulator (wine) as on Japanese Windows
 (ANSI code page 932) over a table of named cases, and checks its exit status,
-its messages (in code page 932 on a pipe) and the files it leaves behind.
+its messages (in code page 932 on a pipe) and the files it leaves behind,
+names outside the code page among them.
 
 Usage: test_tomrel32_convert_windows.py LOCALE_FOLDER EMULATOR... EXE
 
@@ -28,7 +29,9 @@ EXISTS = P + "{}: 出力ファイルが既にあります。何も書き出し�
 NOT_FOUND = P + "{}: ファイルが見つかりません."
 NO_DATA = P + "{}: データが１件もありません"
 DISK_FULL = P + "{}: ディスクがいっぱいです."
-NO_CODE_PAGE = P + "{}: この名前には、Windows のコードページで表せない文字があります"
+# The other file beside a name outside code page 932, which its best fit in
+# the code page would name.
+OTHER = b"Z: other\r\n\x0c\r\n"
 
 
 @dataclasses.dataclass
@@ -61,10 +64,17 @@ CASES = [
          WRITTEN.format("sub.d\\view.CSV", 2), after={"sub.d/view.CSV": VIEW_CSV, "sub.CSV": None}),
     Case("name in code page 932", ["ビュー.txt"], {"ビュー.txt": VIEW}, 0,
          WRITTEN.format("ビュー.CSV", 2), after={"ビュー.CSV": VIEW_CSV}),
-    # 'é' has no character in code page 932; its best fit 'e' names another file.
-    Case("name outside code page 932 is refused", ["--yes", "café.txt"],
-         {"café.txt": VIEW, "cafe.txt": VIEW}, 4, NO_CODE_PAGE.format("caf?.txt"),
-         after={"cafe.CSV": None, "café.CSV": None}),
+    # 'é' and '𠮷' have no character in code page 932: the names are opened as
+    # they are, never as the best fit that names the file beside them. A
+    # message on a pipe shows '?' for what the code page cannot hold.
+    Case("name outside code page 932", ["café.txt"], {"café.txt": VIEW, "cafe.txt": OTHER}, 0,
+         WRITTEN.format("caf?.CSV", 2), after={"café.CSV": VIEW_CSV, "cafe.CSV": None, "cafe.txt": OTHER}),
+    Case("name beyond 16 bits outside code page 932", ["𠮷野家.txt"], {"𠮷野家.txt": VIEW, "??野家.txt": OTHER},
+         0, after={"𠮷野家.CSV": VIEW_CSV, "??野家.CSV": None}),
+    Case("output named outside code page 932", ["--output", "𠮷/café.csv", "view.txt"],
+         {"view.txt": VIEW, "𠮷": None}, 0, after={"𠮷/café.csv": VIEW_CSV, "view.CSV": None}),
+    Case("missing input named outside code page 932", ["café.txt"], {"cafe.txt": OTHER}, 4,
+         NOT_FOUND.format("caf?.txt"), after={"café.CSV": None, "cafe.CSV": None}),
     Case("usage error", ["a.txt", "b.txt"], {}, 2),
     Case("help", ["--help"], {}, 0, "", "使い方: tomrel32-convert"),
 ]
@@ -122,12 +132,15 @@ class WindowsCommandLine(unittest.TestCase):
         # Standard error on a terminal is a console to wine, which shows what
         # WriteConsoleW writes in the terminal's UTF-8; bytes of code page
         # 932 written as they are would not read as UTF-8.
+        # A name outside the code page shows as itself too. (Wine's console
+        # shows a character beyond 16 bits as two replacement characters, one
+        # for each half of its pair, so the name keeps to 16 bits.)
         with tempfile.TemporaryDirectory() as folder:
-            with open(os.path.join(folder, "view.txt"), "wb") as f:
+            with open(os.path.join(folder, "表café.txt"), "wb") as f:
                 f.write(VIEW)
             controller, terminal = pty.openpty()
             try:
-                run = subprocess.run([*COMMAND, "view.txt"], cwd=folder, env=japanese_windows(),
+                run = subprocess.run([*COMMAND, "表café.txt"], cwd=folder, env=japanese_windows(),
                                      stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
                                      stderr=terminal, timeout=60)
                 os.close(terminal)
@@ -143,7 +156,7 @@ class WindowsCommandLine(unittest.TestCase):
             finally:
                 os.close(controller)
         self.assertEqual(run.returncode, 0)
-        self.assertIn(WRITTEN.format("view.CSV", 2), shown.decode("utf-8"))
+        self.assertIn(WRITTEN.format("表café.CSV", 2), shown.decode("utf-8"))
 
     def test_a_full_disk_is_told_as_such(self):
         # Wine reports the system's 112 for a full Linux file system.

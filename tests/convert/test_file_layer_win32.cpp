@@ -1,6 +1,6 @@
 // The file layer on Windows: the system's own share modes and error numbers,
-// and names given as byte text in the ANSI code page (932 here: the suite
-// runs as on Japanese Windows).
+// and names given as byte text in WTF-8, whatever the ANSI code page (932
+// here: the suite runs as on Japanese Windows) can hold.
 
 #include <gtest/gtest.h>
 
@@ -18,6 +18,7 @@
 #include "file_fixture.h"
 #include "file_layer.h"
 #include "u_sub1.h"
+#include "wtf8.h"
 
 namespace tomrel32 {
 namespace {
@@ -79,12 +80,16 @@ protected:
         write_bytes(input, sample_view_text);
     }
 
-    // dir and name as byte text in the ANSI code page, as the program holds paths.
-    std::string ansi_path(const std::string& ansi_name) const { return dir.string() + "\\" + ansi_name; }
+    // The file name in the test folder as byte text, as the program holds paths.
+    std::string byte_path(const std::wstring& name) const
+    {
+        const std::wstring wide = (dir / name).wstring();
+        return wtf8_from_utf16(std::u16string(wide.begin(), wide.end()));
+    }
 
     // Runs conv_csv on paths of byte text, past std::filesystem's own
     // conversions; the number of the file error it ended with, 0 for none.
-    int convert_ansi(const std::string& from, const std::string& to)
+    int convert_bytes(const std::string& from, const std::string& to)
     {
         const ConversionResult result = conv_csv(from, to, ui);
         return result.outcome == ConversionOutcome::file_error ? result.error_number : 0;
@@ -164,22 +169,41 @@ TEST_F(Win32FileLayer, DeviceAsInputIsRefusedAtOnceAndAsOutputIsWritten)
     EXPECT_EQ(convert(input, "NUL"), 0);
 }
 
-TEST_F(Win32FileLayer, NamesInCodePage932OpenByTheirWideNames)
+TEST_F(Win32FileLayer, EveryNameOpensAsItself)
 {
-    const std::string view_sjis = "\x83\x72\x83\x85\x81\x5b";  // ビュー; 0x5C as a second byte
-    write_wide(dir / L"ビュー.txt", sample_view_text);
-    EXPECT_EQ(convert_ansi(ansi_path(view_sjis + ".txt"), ansi_path(view_sjis + ".CSV")), 0);
-    EXPECT_EQ(read_wide(dir / L"ビュー.CSV"), sample_view_csv);
-    EXPECT_TRUE(is_existing_file(ansi_path(view_sjis + ".txt")));
+    // Each name beside the file its best fit in code page 932 would name,
+    // where that fit can name a file ('?' cannot).
+    const struct {
+        std::wstring name;
+        std::wstring best_fit;
+    } names[] = {
+        {L"ビュー", L""}, // in code page 932, 0x5C as a second byte
+        {L"café", L"cafe"},
+        {L"𠮷野家", L""},
+    };
+    for (const auto& n : names) {
+        SCOPED_TRACE(byte_path(n.name));
+        write_wide(dir / (n.name + L".txt"), sample_view_text);
+        const std::string other = "Z: other\r\n";
+        if (!n.best_fit.empty())
+            write_wide(dir / (n.best_fit + L".txt"), other);
+        EXPECT_TRUE(is_existing_file(byte_path(n.name + L".txt")));
+        EXPECT_EQ(convert_bytes(byte_path(n.name + L".txt"), byte_path(n.name + L".CSV")), 0);
+        EXPECT_EQ(read_wide(dir / (n.name + L".CSV")), sample_view_csv);
+        if (!n.best_fit.empty()) {
+            EXPECT_EQ(read_wide(dir / (n.best_fit + L".txt")), other);
+            EXPECT_FALSE(fs::exists(dir / (n.best_fit + L".CSV")));
+        }
+    }
 }
 
-TEST_F(Win32FileLayer, BytesThatAreNoCharacterOfTheCodePageNameNoFile)
+TEST_F(Win32FileLayer, BytesThatAreNoNameNameNoFile)
 {
-    // A lead byte without its second byte: no name, so nothing is created
+    // A lead byte without what follows it: no name, so nothing is created
     // under a name with a replacement character either.
-    const std::string broken = ansi_path("view\x81.CSV");
-    EXPECT_EQ(convert_ansi(input.string(), broken), path_not_found);
-    EXPECT_EQ(convert_ansi(broken, output.string()), path_not_found);
+    const std::string broken = byte_path(L"view") + "\xC3.CSV";
+    EXPECT_EQ(convert_bytes(input.string(), broken), path_not_found);
+    EXPECT_EQ(convert_bytes(broken, output.string()), path_not_found);
     EXPECT_FALSE(is_existing_file(broken));
     EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
 }

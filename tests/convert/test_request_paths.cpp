@@ -33,13 +33,13 @@ TEST_P(RequestPaths, SplitsAndDerivesOutputName)
     EXPECT_EQ(derive_output_name(split.name, c.rules), c.output_name);
 }
 
-constexpr auto win = PathRules::windows_cp932;
+constexpr auto win = PathRules::windows;
 constexpr auto posix = PathRules::posix;
 
-// Code page 932 characters whose second byte is 0x5C ('\').
-const std::string hyo = "\x95\x5C";  // 表
-const std::string so = "\x83\x5C";   // ソ
-const std::string half_width_a = "\xB1";  // ｱ, a single byte, not a lead byte
+// 表 in code page 932: its second byte is 0x5C ('\'), a name byte on POSIX.
+const std::string hyo = "\x95\x5C";
+// U+D800 alone, as WTF-8 keeps a Windows name that holds it.
+const std::string lone_surrogate = "\xED\xA0\x80";
 
 const PathCase windows_cases[] = {
     {"WinPlain", win, R"(C:\data\view.txt)", R"(C:\data\)", "view.txt", "view.CSV"},
@@ -51,15 +51,11 @@ const PathCase windows_cases[] = {
     {"WinDriveColonOnly", win, "C:view.txt", "C:", "view.txt", "view.CSV"},
     {"WinTrailingDelimiter", win, R"(C:\data\)", R"(C:\data\)", "", ".CSV"},
     {"WinDotFile", win, R"(C:\home\.profile)", R"(C:\home\)", ".profile", ".CSV"},
-    {"WinCp932FolderEndsIn5C", win, "C:\\" + hyo + "\\view.txt", "C:\\" + hyo + "\\", "view.txt",
-     "view.CSV"},
-    {"WinCp932NameEndsIn5C", win, "C:\\data\\" + hyo, "C:\\data\\", hyo, hyo + ".CSV"},
-    {"WinCp932NameWith5CBeforeDot", win, "C:\\data\\" + so + ".txt", "C:\\data\\", so + ".txt",
-     so + ".CSV"},
-    {"WinCp932NoDelimiter", win, so + hyo, "", so + hyo, so + hyo + ".CSV"},
-    {"WinHalfWidthKanaBeforeDelimiter", win, "C:\\" + half_width_a + "\\view.txt",
-     "C:\\" + half_width_a + "\\", "view.txt", "view.CSV"},
-    {"WinLeadByteAtEnd", win, "C:\\data\\a.b\x81", "C:\\data\\", "a.b\x81", "a.CSV"},
+    {"WinJapaneseFolderAndName", win, "C:\\データ\\表.txt", "C:\\データ\\", "表.txt", "表.CSV"},
+    {"WinAccentedName", win, "C:\\data\\café.txt", "C:\\data\\", "café.txt", "café.CSV"},
+    {"WinCharacterBeyondUtf16Unit", win, "C:\\data\\𠮷野家.txt", "C:\\data\\", "𠮷野家.txt", "𠮷野家.CSV"},
+    {"WinLoneSurrogate", win, "C:\\" + lone_surrogate + "\\" + lone_surrogate + ".txt", "C:\\" + lone_surrogate + "\\",
+     lone_surrogate + ".txt", lone_surrogate + ".CSV"},
     {"WinSlashIsNoDelimiter", win, "C:/data/view.txt", "C:", "/data/view.txt", "/data/view.CSV"},
 };
 
@@ -85,7 +81,7 @@ INSTANTIATE_TEST_SUITE_P(Posix, RequestPaths, testing::ValuesIn(posix_cases), ca
 TEST(RequestPaths, NativeRulesMatchThePlatform)
 {
 #ifdef _WIN32
-    EXPECT_EQ(native_path_rules(), PathRules::windows_cp932);
+    EXPECT_EQ(native_path_rules(), PathRules::windows);
 #else
     EXPECT_EQ(native_path_rules(), PathRules::posix);
 #endif

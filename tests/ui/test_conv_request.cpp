@@ -6,6 +6,7 @@
 #include "ui_test_support.h"
 
 #include "conversion_request.h"
+#include "file_name_bytes.h"
 #include "u_about.h"
 #include "u_main.h"
 #include "window_command_line.h"
@@ -90,7 +91,7 @@ class TestConvRequest : public QObject {
     std::unique_ptr<QTemporaryDir> dir;
 
     QString path(const QString& name) const { return dir->filePath(name); }
-    QByteArray folder_bytes() const { return QFile::encodeName(QDir::toNativeSeparators(dir->path() + '/')); }
+    QByteArray folder_bytes() const { return tomrel32::file_name_bytes(dir->path() + QLatin1Char('/')); }
 
     void write_file(const QString& name, const QByteArray& bytes) const
     {
@@ -492,6 +493,55 @@ private slots:
                                                as_shown(expected_overwrite_text("view.CSV")),
                                                QStringLiteral("I/O エラー (32)")}));
         QCOMPARE(contents("view.CSV"), two_documents);
+    }
+
+    // A name the ANSI code page of Japanese Windows cannot hold is the name
+    // itself in every entry: the file beside it that the name's best fit in
+    // the code page would name is left alone.
+    void names_outside_the_code_page_data()
+    {
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("best_fit");
+        for (const char* entry : {"dialog", "drop", "command line"}) {
+            QTest::addRow("%s, accented", entry) << entry << QStringLiteral("café") << QStringLiteral("cafe");
+            QTest::addRow("%s, beyond 16 bits", entry) << entry << QStringLiteral("𠮷野家") << QString();
+        }
+    }
+    void names_outside_the_code_page()
+    {
+        QFETCH(QString, entry);
+        QFETCH(QString, name);
+        QFETCH(QString, best_fit);
+        write_file(name + ".txt", two_documents);
+        if (!best_fit.isEmpty())
+            write_file(best_fit + ".txt", "Z: other\r\n");
+        FileDialogScript dialogs;
+        BoxScript boxes;
+        boxes.answers << ok;
+        if (entry == "dialog") {
+            open_through_the_menu(dialogs, name + ".txt");
+        } else if (entry == "drop") {
+            QMimeData data;
+            data.setUrls({QUrl::fromLocalFile(path(name + ".txt"))});
+            QCOMPARE(drag_and_drop(data), std::make_pair(true, true));
+        } else {
+            const QString started_in = QDir::currentPath();
+            QVERIFY(QDir::setCurrent(dir->path()));
+            const std::string named = tomrel32::absolute_path(tomrel32::file_name_bytes(name + ".txt").toStdString());
+            QVERIFY(QDir::setCurrent(started_in));
+            window->request_file_later(QByteArray::fromStdString(named));
+        }
+        QCoreApplication::sendPostedEvents();
+        const QByteArray input = (name + ".txt").toUtf8();
+        const QByteArray output = (name + ".CSV").toUtf8();
+        QCOMPARE(texts_of(boxes), (QStringList{start_shown(input.constData(), output.constData()),
+                                               QStringLiteral("処理が終了しました")}));
+        QCOMPARE(contents(name + ".CSV"), two_documents_csv);
+        if (!best_fit.isEmpty()) {
+            QCOMPARE(contents(best_fit + ".txt"), QByteArray("Z: other\r\n"));
+            QVERIFY(!QFile::exists(path(best_fit + ".CSV")));
+        }
     }
 
     // tomrel32 FILE: the file, named relative to the current folder, takes the

@@ -58,14 +58,17 @@ private slots:
     }
 
     // A relative name is put after the current folder byte for byte, whatever
-    // its bytes mean; on Windows the system reads them in the ANSI code page
-    // (932 in the tests), where a character's second byte may be '\'.
+    // its bytes mean; on Windows the name's characters, in WTF-8, whatever the
+    // ANSI code page (932 in the tests) can hold.
     void absolute_paths_keep_their_bytes_data()
     {
         QTest::addColumn<QByteArray>("name");
         QTest::newRow("plain") << QByteArray("view.txt");
-        QTest::newRow("ビュー表.txt in code page 932 (表 is 95 5C)") << QByteArray("\x83\x72\x83\x85\x81\x5b\x95\x5c.txt");
-#ifndef Q_OS_WIN
+        QTest::newRow("ビュー表.txt") << QByteArray("ビュー表.txt");
+        QTest::newRow("𠮷野家.txt, beyond 16 bits") << QByteArray("𠮷野家.txt");
+#ifdef Q_OS_WIN
+        QTest::newRow("a lone surrogate") << QByteArray("x\xED\xA0\x80.txt");
+#else
         QTest::newRow("Latin-1, not UTF-8") << QByteArray("caf\xE9.txt");
 #endif
     }

@@ -34,9 +34,10 @@ check "short version" 0 "tomrel32 $version" out -V
 check "unknown option" 2 "tomrel32: 不明なオプションです: --yes。詳しくは --help" err --yes
 check "two files" 2 "tomrel32: ファイルは一つだけです: b。詳しくは --help" err a b
 if [ -n "$emulator" ]; then
-    # Not turned into the look-alike "cafe.txt", which might be another file.
-    check "a name code page 932 cannot hold" 2 \
-        "tomrel32: ファイルの名前に、Windows のコードページで表せない文字があります。詳しくは --help" err café.txt
+    # A name code page 932 cannot hold stays itself, not the look-alike
+    # "cafe.txt", which might be another file.
+    check "a name code page 932 cannot hold" 2 "tomrel32: ファイルは一つだけです: café.txt。詳しくは --help" err \
+        view.txt café.txt
 else
     # Windows has no display to miss.
     no_display="tomrel32: ウィンドウを開くにはディスプレイが必要です（DISPLAY も WAYLAND_DISPLAY も設定されていません）"
