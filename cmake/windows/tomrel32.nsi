@@ -3,8 +3,9 @@
 ; for the current user only; a Start-menu entry; the program offered under
 ; "Open with" for .txt files, without becoming their default; an uninstaller
 ; that removes all of it. On request (a component, off by default) it adds
-; the program's folder to the user's PATH, so that tomrel32-convert runs
-; from any command prompt. /S installs and uninstalls silently; /AllUsers
+; the program's folder to the PATH (the system's for all users, the user's
+; own for the current user), so that tomrel32-convert runs from any command
+; prompt. /S installs and uninstalls silently; /AllUsers
 ; and /CurrentUser choose the mode on the command line, /AddToPath the PATH
 ; entry.
 ;   makensis -DVERSION=1.1.0.0 -DSTAGE=folder -DOUTFILE=setup.exe -DICON=tomrel32.ico tomrel32.nsi
@@ -29,8 +30,12 @@ BrandingText "TomRel32 ${VERSION}"
 ; The file type "Open with" offers the program for, and the program's entry.
 !define PROGID "TomRel32.ViewText"
 !define APPLICATION_KEY "Software\Classes\Applications\tomrel32.exe"
-; The user's environment, whose Path the PATH component extends.
-!define ENVIRONMENT_KEY "Environment"
+; The environments whose Path the PATH component extends, under SHCTX: the
+; system's for all users, whose uninstaller any administrator may run, and
+; the user's own for the current user.
+!define SYSTEM_ENVIRONMENT_KEY "SYSTEM\CurrentControlSet\Control\Session Manager\Environment"
+!define USER_ENVIRONMENT_KEY "Environment"
+Var EnvironmentKey
 !define /math PATH_LENGTH_LIMIT ${NSIS_MAX_STRLEN} - 2
 
 !define MULTIUSER_EXECUTIONLEVEL Highest
@@ -187,13 +192,23 @@ Function un.onInit
   !insertmacro MULTIUSER_UNINIT
 FunctionEnd
 
-; Appends the program's folder to the user's Path, unless it is there
+; Sets EnvironmentKey to the environment of the install mode.
+!macro SELECT_ENVIRONMENT
+  ${If} $MultiUser.InstallMode == "AllUsers"
+    StrCpy $EnvironmentKey "${SYSTEM_ENVIRONMENT_KEY}"
+  ${Else}
+    StrCpy $EnvironmentKey "${USER_ENVIRONMENT_KEY}"
+  ${EndIf}
+!macroend
+
+; Appends the program's folder to the mode's Path, unless it is there
 ; already, keeping the rest as it was; records the entry for the
 ; uninstaller, which removes that entry only. A Path longer than this
 ; installer's strings (NSIS_MAX_STRLEN) is left alone, with a message.
 Function AddToPath
+  !insertmacro SELECT_ENVIRONMENT
   ClearErrors
-  ReadRegStr $0 HKCU "${ENVIRONMENT_KEY}" "Path"
+  ReadRegStr $0 SHCTX $EnvironmentKey "Path"
   ${If} ${Errors}
     Call PathValueExists
     Pop $1
@@ -225,7 +240,7 @@ Function AddToPath
       StrCpy $1 "$0;$INSTDIR"
     ${EndIf}
   ${EndIf}
-  WriteRegExpandStr HKCU "${ENVIRONMENT_KEY}" "Path" $1
+  WriteRegExpandStr SHCTX $EnvironmentKey "Path" $1
   WriteRegStr SHCTX "${UNINSTALL_KEY}" "PathEntry" "$INSTDIR"
   SendMessage ${HWND_BROADCAST} ${WM_SETTINGCHANGE} 0 "STR:Environment" /TIMEOUT=5000
   Return
@@ -233,12 +248,12 @@ too_long:
   MessageBox MB_OK|MB_ICONEXCLAMATION "PATH が長すぎるため、$INSTDIR を PATH に追加できませんでした。必要なら手で追加してください。" /SD IDOK
 FunctionEnd
 
-; Pushes 1 when the user's environment has a Path value, else 0.
+; Pushes 1 when the mode's environment has a Path value, else 0.
 Function PathValueExists
   StrCpy $1 0
   ${Do}
     ClearErrors
-    EnumRegValue $2 HKCU "${ENVIRONMENT_KEY}" $1
+    EnumRegValue $2 SHCTX $EnvironmentKey $1
     ${If} ${Errors}
     ${OrIf} $2 == ""
       Push 0
@@ -253,14 +268,15 @@ Function PathValueExists
 FunctionEnd
 
 ; Takes the entry the setup added (PathEntry of its uninstall key) out of the
-; user's Path again, and the Path itself when nothing else is left in it.
+; mode's Path again, and the Path itself when nothing else is left in it.
 Function un.RemoveFromPath
   ReadRegStr $R0 SHCTX "${UNINSTALL_KEY}" "PathEntry"
   ${If} $R0 == ""
     Return
   ${EndIf}
+  !insertmacro SELECT_ENVIRONMENT
   ClearErrors
-  ReadRegStr $0 HKCU "${ENVIRONMENT_KEY}" "Path"
+  ReadRegStr $0 SHCTX $EnvironmentKey "Path"
   ${If} ${Errors}
     Return
   ${EndIf}
@@ -271,9 +287,9 @@ Function un.RemoveFromPath
   StrCpy $1 $1 "" 1
   StrCpy $1 $1 -1
   ${If} $1 == ""
-    DeleteRegValue HKCU "${ENVIRONMENT_KEY}" "Path"
+    DeleteRegValue SHCTX $EnvironmentKey "Path"
   ${Else}
-    WriteRegExpandStr HKCU "${ENVIRONMENT_KEY}" "Path" $1
+    WriteRegExpandStr SHCTX $EnvironmentKey "Path" $1
   ${EndIf}
   SendMessage ${HWND_BROADCAST} ${WM_SETTINGCHANGE} 0 "STR:Environment" /TIMEOUT=5000
 FunctionEnd

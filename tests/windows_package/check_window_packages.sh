@@ -8,11 +8,11 @@
 # users and for the current user, on Windows 10 (Windows 7 is refused),
 # with its Start-menu entry, its "Open with" entries (the default program
 # of .txt files stays) and its size for Add/Remove, and with the program's
-# folder added to the user's PATH only when asked (/AddToPath: for the
-# current user here); the installed command line converts a file with a
-# Japanese name byte for byte; and the uninstaller removes everything
-# again, leaving the registry (PATH and what .txt files had included) as
-# it was before the setup. Run under LC_ALL=ja_JP.UTF-8, where wine takes
+# folder added to the PATH only when asked (/AddToPath: the system's for all
+# users, the user's own for the current user); the installed command line
+# converts files with Japanese and accented names byte for byte; and the
+# uninstaller removes everything again, leaving the registry (PATH and what
+# .txt files had included) as it was before the setup. Run under LC_ALL=ja_JP.UTF-8, where wine takes
 # code page 932, as Japanese Windows does.
 set -euo pipefail
 source "$(dirname "$0")/windows_text.sh"
@@ -94,14 +94,18 @@ registry_snapshot() {
   wine reg export 'HKLM\Software' "$1/machine.reg" /y >/dev/null
   wine reg export 'HKCU\Software' "$1/user.reg" /y >/dev/null
   wine reg export 'HKCU\Environment' "$1/environment.reg" /y >/dev/null
+  wine reg export "$system_environment" "$1/system-environment.reg" /y >/dev/null
 }
 registry_changes() {
   local part
-  for part in machine user environment; do
+  for part in machine user environment system-environment; do
     diff <(iconv -f UTF-16 -t UTF-8 "$1/$part.reg") <(iconv -f UTF-16 -t UTF-8 "$2/$part.reg") || true
   done
 }
-user_path() { wine reg query 'HKCU\Environment' /v Path 2>/dev/null | tr -d '\r' | awk '$1 == "Path"'; }
+system_environment='HKLM\SYSTEM\CurrentControlSet\Control\Session Manager\Environment'
+path_of() { wine reg query "$1" /v Path 2>/dev/null | tr -d '\r' | awk '$1 == "Path"'; }
+user_path() { path_of 'HKCU\Environment'; }
+system_path() { path_of "$system_environment"; }
 # Windows gives .txt files the type txtfile, by default and in the list of
 # types they open with; wine gives them none, so the prefix is given both.
 wine reg add 'HKLM\Software\Classes\.txt' /ve /d txtfile /f >/dev/null
@@ -109,22 +113,28 @@ wine reg add 'HKLM\Software\Classes\.txt\OpenWithProgids' /v txtfile /t REG_NONE
 txt_entry() { wine reg query 'HKCR\.txt' /ve 2>/dev/null || true; }
 txt_default=$(txt_entry)
 [[ $txt_default == *txtfile* ]] || fail "the .txt file type was not set: $txt_default"
-# A user's own PATH, which the setup extends only on request.
+# A user's own PATH, which the setup extends only on request, and the system's.
 wine reg add 'HKCU\Environment' /v Path /t REG_EXPAND_SZ /d 'C:\tools;%USERPROFILE%\bin' /f >/dev/null
-path_before=$(user_path)
+user_path_before=$(user_path)
+system_path_before=$(system_path)
 
-for mode in AllUsers CurrentUser; do
-  # For all users the PATH stays as it is (the default); for the current
-  # user it gains the program's folder.
+# For all users, without the PATH component (the default), then with it: the
+# system's PATH gains the program's folder, which any administrator's
+# uninstaller can take out again; for the current user, with it: the user's.
+for run in AllUsers AllUsers/AddToPath CurrentUser/AddToPath; do
+  mode=${run%%/*}
+  options=()
+  [[ $run == */AddToPath ]] && options=(/AddToPath)
+  user_path_wanted=$user_path_before system_path_wanted=$system_path_before
   if [[ $mode == AllUsers ]]; then
     root=HKLM folder="$WINEPREFIX/drive_c/Program Files/TomRel32" windows_folder='C:\Program Files\TomRel32'
     menu="$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs"
-    options=() path_wanted=$path_before
+    [[ -n ${options[*]} ]] && system_path_wanted="$system_path_before;$windows_folder"
   else
     root=HKCU folder="$WINEPREFIX/drive_c/users/$user/AppData/Local/Programs/TomRel32"
     windows_folder="C:\\users\\$user\\AppData\\Local\\Programs\\TomRel32"
     menu="$WINEPREFIX/drive_c/users/$user/AppData/Roaming/Microsoft/Windows/Start Menu/Programs"
-    options=(/AddToPath) path_wanted="$path_before;$windows_folder"
+    user_path_wanted="$user_path_before;$windows_folder"
   fi
   uninstall_key="$root\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\TomRel32"
   keys=("$root\\Software\\Classes\\TomRel32.ViewText\\shell\\open\\command"
@@ -132,45 +142,57 @@ for mode in AllUsers CurrentUser; do
         "$root\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\TomRel32")
   open_with=("$root\\Software\\Classes\\.txt\\OpenWithProgids" /v TomRel32.ViewText)
 
-  registry_snapshot "$check/registry-$mode-before"
-  wine "$setup" /S "/$mode" "${options[@]}" || fail "$mode: the installer failed (status $?)"
+  tag=${run//\//-}
+  registry_snapshot "$check/registry-$tag-before"
+  wine "$setup" /S "/$mode" "${options[@]}" || fail "$run: the installer failed (status $?)"
   wineserver -w
   installed=$(listing "$folder")
-  [[ $installed == "$files ./uninstall.exe" ]] || fail "$mode: installed: $installed"
-  carries_icon "$folder/uninstall.exe" || fail "$mode: the uninstaller does not show the program's icon"
-  [[ $(user_path) == "$path_wanted" ]] || fail "$mode: the PATH is $(user_path); wanted $path_wanted"
+  [[ $installed == "$files ./uninstall.exe" ]] || fail "$run: installed: $installed"
+  carries_icon "$folder/uninstall.exe" || fail "$run: the uninstaller does not show the program's icon"
+  [[ $(user_path) == "$user_path_wanted" ]] || fail "$run: the user's PATH is $(user_path); wanted $user_path_wanted"
+  [[ $(system_path) == "$system_path_wanted" ]] ||
+    fail "$run: the system's PATH is $(system_path); wanted $system_path_wanted"
   # Add/Remove shows the size of the installed files, in KiB.
   size=$(wine reg query "$uninstall_key" /v EstimatedSize 2>/dev/null | tr -d '\r' | awk '$1 == "EstimatedSize" { print $3 }')
   kib=$(find "$folder" -type f -printf '%s\n' | awk '{ bytes += $1 } END { print int(bytes / 1024) }')
   (( ${size:-0} > 0 && size >= kib - 16 && size <= kib + 1 )) ||
-    fail "$mode: EstimatedSize is ${size:-missing}; the files take $kib KiB"
-  cmp -s "$folder/tomrel32.exe" "$check/unpacked/$name/tomrel32.exe" || fail "$mode: tomrel32.exe is not the ZIP's"
-  [[ -f $menu/TomRel32.lnk ]] || fail "$mode: no Start-menu entry"
-  for key in "${keys[@]}"; do registered "$key" || fail "$mode: $key is missing"; done
-  registered "${open_with[@]}" || fail "$mode: .txt files do not offer TomRel32"
-  [[ $(txt_entry) == "$txt_default" ]] || fail "$mode: the default program of .txt files changed"
+    fail "$run: EstimatedSize is ${size:-missing}; the files take $kib KiB"
+  cmp -s "$folder/tomrel32.exe" "$check/unpacked/$name/tomrel32.exe" || fail "$run: tomrel32.exe is not the ZIP's"
+  [[ -f $menu/TomRel32.lnk ]] || fail "$run: no Start-menu entry"
+  for key in "${keys[@]}"; do registered "$key" || fail "$run: $key is missing"; done
+  registered "${open_with[@]}" || fail "$run: .txt files do not offer TomRel32"
+  [[ $(txt_entry) == "$txt_default" ]] || fail "$run: the default program of .txt files changed"
 
-  work=$check/work-$mode
+  work=$check/work-$tag
   mkdir -p "$work"
+  # A name in code page 932 whose 表 has 0x5C as its second byte, and one
+  # the code page cannot hold, beside the file its best fit would name.
   cp "$sample" "$work/ビュー表.txt"
-  (cd "$work" && wine "$folder/tomrel32-convert.exe" ビュー表.txt 2>/dev/null) ||
-    fail "$mode: the installed command line did not convert ビュー表.txt (status $?)"
-  cmp -s "$work/ビュー表.CSV" "$expected" || fail "$mode: ビュー表.CSV differs from $expected"
+  cp "$sample" "$work/café.txt"
+  echo "Z: other" > "$work/cafe.txt"
+  for input in ビュー表.txt café.txt; do
+    (cd "$work" && wine "$folder/tomrel32-convert.exe" "$input" 2>/dev/null) ||
+      fail "$run: the installed command line did not convert $input (status $?)"
+    cmp -s "$work/${input%.txt}.CSV" "$expected" || fail "$run: ${input%.txt}.CSV differs from $expected"
+  done
+  [[ ! -e $work/cafe.CSV ]] || fail "$run: the installed command line converted cafe.txt for café.txt"
 
-  wine "$folder/uninstall.exe" /S || fail "$mode: the uninstaller failed (status $?)"
+  wine "$folder/uninstall.exe" /S || fail "$run: the uninstaller failed (status $?)"
   wineserver -w
-  [[ ! -e $folder ]] || fail "$mode: left behind: $(cd "$folder" && find . | xargs)"
-  [[ ! -e $menu/TomRel32.lnk ]] || fail "$mode: the Start-menu entry is left"
-  for key in "${keys[@]}"; do ! registered "$key" || fail "$mode: $key is left"; done
-  ! registered "${open_with[@]}" || fail "$mode: .txt files still offer TomRel32"
-  [[ $(txt_entry) == "$txt_default" ]] || fail "$mode: the uninstaller changed the .txt file type"
-  registered 'HKCR\.txt\OpenWithProgids' /v txtfile || fail "$mode: the uninstaller took txtfile from Open with"
-  [[ $(user_path) == "$path_before" ]] || fail "$mode: the uninstaller left the PATH as $(user_path)"
+  [[ ! -e $folder ]] || fail "$run: left behind: $(cd "$folder" && find . | xargs)"
+  [[ ! -e $menu/TomRel32.lnk ]] || fail "$run: the Start-menu entry is left"
+  for key in "${keys[@]}"; do ! registered "$key" || fail "$run: $key is left"; done
+  ! registered "${open_with[@]}" || fail "$run: .txt files still offer TomRel32"
+  [[ $(txt_entry) == "$txt_default" ]] || fail "$run: the uninstaller changed the .txt file type"
+  registered 'HKCR\.txt\OpenWithProgids' /v txtfile || fail "$run: the uninstaller took txtfile from Open with"
+  [[ $(user_path) == "$user_path_before" ]] || fail "$run: the uninstaller left the user's PATH as $(user_path)"
+  [[ $(system_path) == "$system_path_before" ]] ||
+    fail "$run: the uninstaller left the system's PATH as $(system_path)"
   # Nothing else either: no key the setup created (HKCU's .txt and its
   # OpenWithProgids, for one), no PATH entry.
-  registry_snapshot "$check/registry-$mode-after"
-  changes=$(registry_changes "$check/registry-$mode-before" "$check/registry-$mode-after")
-  [[ -z $changes ]] || fail "$mode: the registry differs from before the setup: $changes"
+  registry_snapshot "$check/registry-$tag-after"
+  changes=$(registry_changes "$check/registry-$tag-before" "$check/registry-$tag-after")
+  [[ -z $changes ]] || fail "$run: the registry differs from before the setup: $changes"
 done
 
 [[ $failures -eq 0 ]] || exit 1
