@@ -64,8 +64,8 @@ private:
     std::size_t capacity_ = 0;
 };
 
-// What holds texts in room of its own that it can give up: a large value
-// keeps that room rather than a copy of its bytes.
+// What holds texts in room of its own that it can give up: a large value or
+// a long name keeps that room rather than a copy of its bytes.
 class RoomHolder {
 public:
     // The room text lies in, given up, when text lies in such room: views

@@ -16,7 +16,6 @@
 #include <exception>
 #include <memory>
 #include <mutex>
-#include <string>
 #include <string_view>
 #include <thread>
 #include <vector>
@@ -27,6 +26,7 @@
 #include "chunk_plan.h"
 #include "conv_ui.h"
 #include "input_cursor.h"
+#include "item_name.h"
 #include "line_reader.h"
 #include "memory_limits.h"
 
@@ -43,7 +43,7 @@ enum class ChunkEnd {
 // What a chunk gave, beyond its output.
 struct ChunkReport {
     ChunkEnd end = ChunkEnd::input_ended;
-    std::string names;              // pass 1: its names in order of first appearance, as pass 1 keeps them
+    std::vector<ItemName> names;    // pass 1: its names in order of first appearance, taken from its table
     std::uint64_t input_end = 0;    // where its lines ended in the input, when read whole
     std::int64_t records = 0;       // pass 2: records written
     std::int64_t dropped_lines = 0; // pass 2: lines with text that gave nothing

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "byte_text.h"
@@ -93,35 +94,9 @@ namespace {
             continue;
         if (items.size() == ItemTable::capacity)
             return false;
-        items.add(line.name);
+        items.add(line.name, &lines);
     }
     return true;
-}
-
-// A chunk's names, in one string: each followed by a NUL, which no name
-// holds, and the last by line_padding more, so that every name is a padded
-// view (byte_text.h).
-void keep_names(const ItemTable& items, std::string& names)
-{
-    // Room for all at once: a long name is not copied again as it grows.
-    std::size_t size = line_padding;
-    for (std::size_t slot = 0; slot < items.size(); ++slot)
-        size += items.name(slot).size() + 1;
-    names.reserve(size);
-    for (std::size_t slot = 0; slot < items.size(); ++slot)
-        names.append(items.name(slot)).push_back('\0');
-    names.append(line_padding, '\0');
-}
-
-template <class Visit>
-void for_each_name(const std::string& names, Visit visit)
-{
-    const std::size_t end = names.size() - line_padding;
-    for (std::size_t pos = 0; pos < end;) {
-        const std::size_t nul = names.find('\0', pos);
-        visit(std::string_view(names).substr(pos, nul - pos));
-        pos = nul + 1;
-    }
 }
 
 // Pass 1 on a worker: each chunk's names in a table of its own.
@@ -134,12 +109,13 @@ public:
         ItemTable chunk_items;
         bool read_all;
         {
-            // Pass 1 needs no line past its name. The room a long name was
-            // read into is given back before the names are handed on.
+            // Pass 1 needs no line past its name. The scanner's room is
+            // given back before the names are handed on (a long name took
+            // the room it was read into with it).
             ItemLineScanner scanner(lines, rule_, chunk_items);
             read_all = learn_names(scanner, chunk_items);
         }
-        keep_names(chunk_items, report.names);
+        report.names = std::move(chunk_items).take_names();
         return read_all;
     }
 
@@ -180,7 +156,7 @@ public:
         NameSearch search(item_rule(options_));
         ChunkRunner runner(input_, buffers_.chunks, search, buffers_.read, line_ends(options_));
         NoOutput no_output;
-        runner.run(no_output, ui_, [&](const ChunkReport& report) { return merge(report); });
+        runner.run(no_output, ui_, [&](ChunkReport& report) { return merge(report); });
         if (cancelled_)
             return Pass1Result::cancelled;
         return items_.size() == 0 ? Pass1Result::no_names : Pass1Result::names_found;
@@ -189,20 +165,22 @@ public:
     bool lf_without_line_end() const { return lf_without_line_end_; }
 
 private:
-    // False when the search is over: the limit was met.
-    bool merge(const ChunkReport& report)
+    // Takes the chunk's names this table lacks. False when the search is
+    // over: the limit was met.
+    bool merge(ChunkReport& report)
     {
         input_.hand_on(report.input_end);
         lf_without_line_end_ = lf_without_line_end_ || report.lf_without_line_end;
         bool full = false;
-        for_each_name(report.names, [&](std::string_view name) {
-            if (!full && items_.find(name) == ItemTable::not_found) {
-                if (items_.size() == ItemTable::capacity)
-                    full = true;
-                else
-                    items_.add(name);
+        for (ItemName& name : report.names) {
+            if (items_.find(name.text()) != ItemTable::not_found)
+                continue;
+            if (items_.size() == ItemTable::capacity) {
+                full = true;
+                break;
             }
-        });
+            items_.add(std::move(name));
+        }
         // A chunk stops at the first name its own table cannot hold. This
         // table now holds the chunk's 256 names, and so no other, or has met
         // the limit already: that name is one too many here as well.
@@ -517,9 +495,10 @@ bool learn_first_chunk_names(RandomAccessSource& input, ItemTable& items, ConvUi
     one_worker.workers = 1;
     ChunkRunner runner(input, one_worker, search, buffers.read, ends);
     NoOutput no_output;
-    runner.run(no_output, ui, [&](const ChunkReport& report) {
+    runner.run(no_output, ui, [&](ChunkReport& report) {
         if (search.all_names_kept())
-            for_each_name(report.names, [&](std::string_view name) { items.add(name); });
+            for (ItemName& name : report.names)
+                items.add(std::move(name));
         return false;
     });
     return items.size() > 0;

@@ -306,12 +306,17 @@ void ItemLineScanner::end_name_at_colon()
         phase_ = Phase::told;
         return;
     }
+    if (values_ != ValueReading::trimmed || separator_ || slot_ == ItemTable::not_found) {
+        // No value is read, and nothing more is held: a long name's room is
+        // as large as the name, and the item table may keep it.
+        phase_ = Phase::past_use;
+        return;
+    }
     // The ':' stays before the value: a large value's room turns it into the
     // opening quote (document_values.h).
     append(":", 1);
     value_begin_ = size_;
-    const bool value_read = values_ == ValueReading::trimmed && !separator_ && slot_ != ItemTable::not_found;
-    phase_ = value_read ? Phase::value_lead : Phase::past_use;
+    phase_ = Phase::value_lead;
 }
 
 // A value's bytes are kept up to its last byte that Trim keeps; a run of

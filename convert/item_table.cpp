@@ -34,15 +34,16 @@ std::size_t ItemTable::find(std::string_view name) const
         const std::uint16_t slot = index_[i];
         if (slot == empty)
             return not_found;
-        if (names_[slot] == name)
+        if (names_[slot].text() == name)
             return slot;
     }
 }
 
-void ItemTable::add(std::string_view name)
+void ItemTable::add(ItemName item)
 {
     const auto slot = static_cast<std::uint16_t>(names_.size());
-    names_.emplace_back(name);
+    const std::string_view name = item.text();
+    names_.push_back(std::move(item));
 
     std::size_t i = hash(name) % index_size;
     while (index_[i] != empty)

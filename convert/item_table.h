@@ -8,11 +8,13 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "byte_blocks.h"
+#include "byte_buffer.h"
+#include "item_name.h"
 
 namespace tomrel32 {
 
@@ -37,12 +39,21 @@ public:
     // Trim removes. Most item lines are written that way; the others are
     // left to find. line is padded (byte_text.h).
     LineItem match_line_start(std::string_view line) const;
-    // Appends a name not yet in the table; requires size() < capacity.
-    void add(std::string_view name);
+    // Appends a name not yet in the table; requires size() < capacity. A
+    // long name keeps the room it lies in, when its holder can give it up
+    // (item_name.h).
+    void add(std::string_view name, RoomHolder* holder = nullptr) { add(ItemName(name, holder)); }
+    // Appends a name not yet in the table, taken from another table's names;
+    // requires size() < capacity.
+    void add(ItemName name);
 
-    // How many names the table holds, and the name in a slot below that.
+    // How many names the table holds, and the name in a slot below that,
+    // padded (byte_text.h).
     std::size_t size() const { return names_.size(); }
-    const std::string& name(std::size_t slot) const { return names_[slot]; }
+    std::string_view name(std::size_t slot) const { return names_[slot].text(); }
+    // The names in slot order, taken out of the table, which is then of no
+    // further use.
+    std::vector<ItemName> take_names() && { return std::move(names_); }
 
 private:
     static constexpr std::uint16_t empty = 0xffff;
@@ -73,7 +84,7 @@ private:
     static constexpr std::size_t index_size = 2 * capacity;
     static std::size_t hash(std::string_view name);
 
-    std::vector<std::string> names_;
+    std::vector<ItemName> names_;
     std::array<LeadBucket, std::size_t{1} << lead_bits> lead_index_{};
     std::array<std::uint16_t, index_size> index_;
 };
@@ -114,7 +125,7 @@ inline bool ItemTable::starts_line(const LineStart& start, std::string_view line
         return false;
     // A name too long for the pattern is compared whole.
     return start.name_size < pattern_size ||
-           (line[start.name_size] == ':' && std::memcmp(line.data(), names_[start.slot].data(), start.name_size) == 0);
+           (line[start.name_size] == ':' && std::memcmp(line.data(), name(start.slot).data(), start.name_size) == 0);
 }
 
 inline ItemTable::LineItem ItemTable::match_line_start(std::string_view line) const

@@ -2,9 +2,10 @@
 // Every limit on the converter's memory, here and nowhere else, and how they
 // add up.
 //
-// A run holds what its records keep (the item table's names, and each
-// worker's document being read: its values, a large one in room of its own,
-// lent to the run's thread when it is written) and, beyond that, at most:
+// A run holds what its records keep (the item table's names, a long one in
+// the room it was read into, and each worker's document being read: its
+// values, a large one in room of its own, lent to the run's thread when it
+// is written) and, beyond that, at most:
 //
 //     each worker, one per usable processor up to max_workers:
 //       read_buffer              the fill its line reader reads into
@@ -59,7 +60,8 @@ inline constexpr std::size_t edge_search = scan_piece + 4 * scan_piece;
 
 // --- Lines and values
 // Values at least this long get room of their own, outside the arena: the
-// room of the line they came in, when it was gathered.
+// room of the line they came in, when it was gathered. Names this long keep
+// that room too, in the item table, rather than a copy.
 inline constexpr std::size_t own_room_size = 1 * MiB;
 // The room a line that spans fills is held in is kept between lines up to this
 // size, and given back when larger.

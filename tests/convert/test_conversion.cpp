@@ -26,6 +26,7 @@
 #include "conversion.h"
 #include "csv_fields.h"
 #include "csv_writer.h"
+#include "item_name.h"
 #include "line_reader.h"
 #include "memory_stream.h"
 #include "recording_ui.h"
@@ -179,10 +180,12 @@ void check_every_run(const std::string& input, ConversionOptions options, Check 
 
 class Conversion : public ::testing::TestWithParam<Case> {};
 
-// Runs c at every buffer size and chunk plan, on each kind of output.
-void expect_exact_output(const Case& c, ConversionOptions options = {})
+// Runs c at every buffer size and chunk plan of plans, on each kind of
+// output.
+void expect_exact_output(const Case& c, ConversionOptions options = {},
+                         std::span<const ConversionBuffers> plans = tried_buffers)
 {
-    for (const ConversionBuffers& buffers : tried_buffers) {
+    for (const ConversionBuffers& buffers : plans) {
         SCOPED_TRACE(describe(buffers));
         on_each_output([&](auto& output) {
             MemorySource input(c.input);
@@ -429,6 +432,53 @@ TEST_P(JoinedConversion, GivesExactBytesAndOutcomeForEveryBufferSizeAndChunkPlan
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, JoinedConversion, ::testing::ValuesIn(joined_cases),
+                         [](const auto& test) { return test.param.name; });
+
+// --- Names about as long as those that keep the room they were read into
+// (item_name.h), between runs of trimmed bytes: new in the second document
+// and given again in the third. Either rule, each way a name is held, gives
+// the same bytes.
+
+// Plans of their own: the smaller chunks of tried_buffers would cut these
+// long documents into a chunk every few bytes. In the chunks of 64 KiB the
+// first document fills the first chunk, so that a later chunk's table takes
+// the name and the merge takes it from there.
+const ConversionBuffers own_room_plans[] = {
+    {},
+    {16, 64, {64 << 10, 2}},
+    {LineReader::default_buffer_size, CsvWriter::default_buffer_size, {64 << 10, 1}},
+};
+
+std::vector<Case> own_room_edge_cases()
+{
+    constexpr std::size_t own_room = ItemName::own_room_size;
+    const std::pair<const char*, std::size_t> sizes[] = {
+        {"below", own_room - 1}, {"at", own_room}, {"above", own_room + 1}};
+    // Blank: no text of the first document's value in either rule.
+    const std::string blank_line(64 << 10, ' ');
+    std::vector<Case> rows;
+    for (const auto& [edge, size] : sizes) {
+        // A '"' at its end: the header's quoted form is written in pieces.
+        const std::string name = std::string(size - 1, 'n') + "\"";
+        rows.push_back({"name_"s + edge + "_own_room_size",
+                        "A: 1\r\n" + blank_line + "\r\n\f\r\n" + trimmed_run(3) + name + trimmed_run(3) +
+                            ": 2\r\n\f\r\n" + name + ": 3\r\nA: 4\r\n\f\r\n",
+                        csv_line({quoted_field("A"), quoted_field(name)}) + csv_line({"1", ""}) + csv_line({"", "2"}) +
+                            csv_line({"4", "3"}),
+                        completed(3)});
+    }
+    return rows;
+}
+
+class OwnRoomEdges : public ::testing::TestWithParam<Case> {};
+
+TEST_P(OwnRoomEdges, GiveTheSameBytesInEitherRule)
+{
+    expect_exact_output(GetParam(), {}, own_room_plans);
+    expect_exact_output(GetParam(), {.join_wrapped = true}, own_room_plans);
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, OwnRoomEdges, ::testing::ValuesIn(own_room_edge_cases()),
                          [](const auto& test) { return test.param.name; });
 
 // Without the option, lines that hold text but are no item lines are counted,

@@ -304,5 +304,31 @@ TEST(ItemLineScanner, RoomOfALineInPiecesCanBeTakenAndTheScannerGoesOn)
     EXPECT_FALSE(scanner.next<ValueReading::trimmed>(line));
 }
 
+// A name as long as values that get room of their own keeps the room the
+// scanner read it into: the table holds the same bytes, not a copy, and the
+// scanner reads on in room of its own. A shorter one is copied.
+TEST(ItemLineScanner, TableTakesTheRoomALongNameWasReadInto)
+{
+    for (const std::size_t size : {ItemName::own_room_size - 1, ItemName::own_room_size}) {
+        SCOPED_TRACE(size);
+        const std::string name(size, 'n');
+        const std::string input = " " + name + " : v\r\n" + name + ": w\r\n";
+        MemorySource source(input);
+        LineReader lines(source, 4096);
+        ItemTable table;
+        ItemLineScanner scanner(lines, ItemRule::format, table);
+        ItemLine line;
+        ASSERT_TRUE(scanner.next<ValueReading::none>(line));
+        table.add(line.name, &scanner);
+        const bool taken = size >= ItemName::own_room_size;
+        EXPECT_EQ(table.name(0).data() == line.name.data(), taken);
+        EXPECT_EQ(scanner.held_capacity() == 0, taken);
+        ASSERT_TRUE(scanner.next<ValueReading::trimmed>(line));
+        EXPECT_EQ(line.slot, 0u);
+        EXPECT_EQ(line.value, "w");
+        EXPECT_EQ(table.name(0), name);
+    }
+}
+
 } // namespace
 } // namespace tomrel32

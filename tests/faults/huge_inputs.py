@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """Huge inputs through the real tomrel32-convert: a view text over 4 GiB, a
-single line of 1 GiB, 1 GiB of values given again without a separator line,
-lines of 700 MiB and 1 GiB that give nothing, a sparse file of 3 GiB, a
-1 GiB export with LF line ends only, 300 and 100,000 distinct item names.
+single line of 1 GiB, a name of 1 GiB, 1 GiB of values given again without a
+separator line, lines of 700 MiB and 1 GiB that give nothing, a sparse file
+of 3 GiB, a 1 GiB export with LF line ends only, 300 and 100,000 distinct
+item names.
 Checks the output and the converter's peak memory (maximum resident set
 size), and prints both.
 
@@ -141,6 +142,20 @@ class HugeInputs(unittest.TestCase):
         # The line is held once: its value's written form is made in place.
         written = pieces * len(piece) * 65 // 64
         self.assertLess(peak, written + 64 * MiB)
+
+    def test_name_of_1_gib(self):
+        # A name kept for the header is held once, in either rule: in the room
+        # pass 1 read it into, which the item table keeps.
+        view = self.write_parts("name.txt", (b"n", GiB), b": 1\r\n\x0c\r\n")
+        for join in ([], ["--join-wrapped"]):
+            with self.subTest(join=join):
+                status, _, peak = run_converter(view, "--yes", *join)
+                self.assertEqual(status, 0)
+                with open(self.path("name.CSV"), "rb") as f:
+                    self.assertEqual(f.read(MiB), b'"' + b"n" * (MiB - 1))
+                    f.seek(1 + GiB - (MiB - 1))
+                    self.assertEqual(f.read(), b"n" * (MiB - 1) + b'"\r\n1\r\n')
+                self.assertLess(peak, GiB + 64 * MiB)
 
     def write_repeated(self, name, block, size):
         view = self.path(name)

@@ -126,15 +126,39 @@ class UnderAnAddressSpaceLimit(unittest.TestCase):
             with open(self.output, "rb") as f:
                 self.assertTrue(f.read().endswith(b",254,255\r\n"))
 
-    def test_long_name_held_twice_at_most(self):
-        # A quarter of the limit: pass 1 holds it as read and in its table.
+    def test_long_name_held_once(self):
+        # Half the limit: the item table keeps the room pass 1 read it into.
         with open(self.input, "wb") as f:
-            self.write_blocks(f, b"n", LIMIT // 4)
+            self.write_blocks(f, b"n", LIMIT // 2)
             f.write(b": 1\r\n\f\r\n")
         for join in ([], ["--join-wrapped"]):
             result = run_limited(*join, self.input)
             self.assertEqual(result.returncode, 0, result.stderr)
-            self.assertEqual(os.path.getsize(self.output), LIMIT // 4 + len(b'""\r\n1\r\n'))
+            self.assertEqual(os.path.getsize(self.output), LIMIT // 2 + len(b'""\r\n1\r\n'))
+
+    def test_long_name_of_a_later_chunk_held_once_at_most(self):
+        # Half the limit, after the first chunk's names: read once by the
+        # chunk that holds it, whether the table keeps it (255 names before
+        # it) or it is one too many (256).
+        filler = b"".join(b"x" * MiB + b"\r\n" for _ in range(5))
+        for count in (255, 256):
+            names = b"".join(b"N%d: %d\r\n" % (i, i) for i in range(count))
+            for join in ([], ["--join-wrapped"]):
+                with self.subTest(names=count, join=join):
+                    with open(self.input, "wb") as f:
+                        f.write(names + b"\f\r\n" + filler + b"\f\r\n")
+                        self.write_blocks(f, b"n", LIMIT // 2)
+                        f.write(b": v\r\n\f\r\n")
+                    result = run_limited(*join, self.input)
+                    self.assertEqual(result.returncode, 0, result.stderr)
+                    with open(self.output, "rb") as f:
+                        header = f.readline()
+                        records = f.read()
+                    self.assertEqual(len(header) > LIMIT // 2, count == 255)
+                    # The filler's document and the long name's: empty, or
+                    # the long name's value last.
+                    last = b'"v"' if count == 255 else b""
+                    self.assertTrue(records.endswith((b"," * 255 + b"\r\n") + b"," * 255 + last + b"\r\n"))
 
     def test_long_name_part_only_in_pass_one(self):
         # Pass 1 needs the name alone; the value, half the limit, is held
