@@ -87,8 +87,8 @@ std::uintmax_t input_size(const std::string& path)
 {
 #ifdef _WIN32
     // The name in UTF-16, as the file layer opens it.
-    const std::optional<std::u16string> units = utf16_from_wtf8(path);
-    const std::filesystem::path name = units ? std::filesystem::path(*units) : std::filesystem::path();
+    const std::optional<std::wstring> wide = wide_from_wtf8(path);
+    const std::filesystem::path name = wide ? std::filesystem::path(*wide) : std::filesystem::path();
 #else
     const std::filesystem::path name(path);
 #endif

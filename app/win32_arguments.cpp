@@ -8,7 +8,6 @@
 #include <shellapi.h>
 
 #include <algorithm>
-#include <string_view>
 
 #include "wtf8.h"
 
@@ -16,8 +15,7 @@ namespace tomrel32 {
 
 std::string byte_argument(const wchar_t* argument)
 {
-    const std::wstring_view wide(argument);
-    std::string text = wtf8_from_utf16(std::u16string(wide.begin(), wide.end()));
+    std::string text = wtf8_from_wide(argument);
     std::replace(text.begin(), text.end(), '/', '\\');
     return text;
 }

@@ -114,18 +114,17 @@ int answer_without_window(const WindowCommandLine& command_line)
 // none is left as it is, for the file layer to refuse).
 std::string absolute_path(const std::string& path)
 {
-    const std::optional<std::u16string> units = utf16_from_wtf8(path);
-    if (!units)
+    const std::optional<std::wstring> wide = wide_from_wtf8(path);
+    if (!wide)
         return path;
-    const std::wstring wide(units->begin(), units->end());
-    const DWORD size = ::GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
+    const DWORD size = ::GetFullPathNameW(wide->c_str(), 0, nullptr, nullptr);
     if (size == 0)
         return path;
     std::wstring absolute(size, L'\0');
-    const DWORD length = ::GetFullPathNameW(wide.c_str(), size, absolute.data(), nullptr);
+    const DWORD length = ::GetFullPathNameW(wide->c_str(), size, absolute.data(), nullptr);
     if (length == 0 || length >= size)
         return path;
-    return wtf8_from_utf16(std::u16string(absolute.begin(), absolute.begin() + length));
+    return wtf8_from_wide(std::wstring_view(absolute).substr(0, length));
 }
 #else
 std::string absolute_path(const std::string& path)

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <utility>
 
 #include "file_error.h"
 #include "win32_wide_path.h"
@@ -83,10 +84,10 @@ void close_quietly(NativeFile file)
 
 std::wstring wide_path(const std::string& path)
 {
-    const std::optional<std::u16string> units = utf16_from_wtf8(path);
-    if (!units)
+    std::optional<std::wstring> wide = wide_from_wtf8(path);
+    if (!wide)
         throw FileError(path_not_found, path);
-    return {units->begin(), units->end()};
+    return std::move(*wide);
 }
 
 bool is_existing_file(const std::string& path)

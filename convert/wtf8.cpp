@@ -26,15 +26,16 @@ void append_code_point(std::string& text, char32_t point)
     }
 }
 
-void append_utf16(std::u16string& units, char32_t point)
+template <class Unit>
+void append_utf16(std::basic_string<Unit>& units, char32_t point)
 {
     if (point < 0x10000) {
-        units += static_cast<char16_t>(point);
+        units += static_cast<Unit>(point);
         return;
     }
     point -= 0x10000;
-    units += static_cast<char16_t>(0xD800 + (point >> 10));
-    units += static_cast<char16_t>(0xDC00 + (point & 0x3FF));
+    units += static_cast<Unit>(0xD800 + (point >> 10));
+    units += static_cast<Unit>(0xDC00 + (point & 0x3FF));
 }
 
 // The length of the sequence lead begins and the bits it carries; a length
@@ -61,16 +62,17 @@ Lead read_lead(unsigned char lead)
 // overlong, another spelling of a shorter one.
 constexpr char32_t smallest_point[] = {0, 0, 0x80, 0x800, 0x10000};
 
-} // namespace
-
-std::string wtf8_from_utf16(std::u16string_view units)
+// Unit is a 16-bit code unit: char16_t, or wchar_t on Windows.
+template <class Unit>
+std::string wtf8_from(std::basic_string_view<Unit> units)
 {
     std::string text;
     text.reserve(units.size());
+    const auto unit = [&](std::size_t at) -> char32_t { return static_cast<char16_t>(units[at]); };
     for (std::size_t i = 0; i < units.size(); ++i) {
-        char32_t point = units[i];
-        if (is_high_surrogate(point) && i + 1 < units.size() && is_low_surrogate(units[i + 1])) {
-            point = 0x10000 + ((point - 0xD800) << 10) + (units[i + 1] - 0xDC00);
+        char32_t point = unit(i);
+        if (is_high_surrogate(point) && i + 1 < units.size() && is_low_surrogate(unit(i + 1))) {
+            point = 0x10000 + ((point - 0xD800) << 10) + (unit(i + 1) - 0xDC00);
             ++i;
         }
         append_code_point(text, point);
@@ -78,9 +80,10 @@ std::string wtf8_from_utf16(std::u16string_view units)
     return text;
 }
 
-std::optional<std::u16string> utf16_from_wtf8(std::string_view text)
+template <class Unit>
+std::optional<std::basic_string<Unit>> units_from_wtf8(std::string_view text)
 {
-    std::u16string units;
+    std::basic_string<Unit> units;
     units.reserve(text.size());
     std::size_t i = 0;
     while (i < text.size()) {
@@ -101,5 +104,19 @@ std::optional<std::u16string> utf16_from_wtf8(std::string_view text)
     }
     return units;
 }
+
+} // namespace
+
+std::string wtf8_from_utf16(std::u16string_view units) { return wtf8_from(units); }
+
+std::optional<std::u16string> utf16_from_wtf8(std::string_view text) { return units_from_wtf8<char16_t>(text); }
+
+#ifdef _WIN32
+static_assert(sizeof(wchar_t) == sizeof(char16_t), "a wchar_t of Windows is a UTF-16 unit");
+
+std::string wtf8_from_wide(std::wstring_view units) { return wtf8_from(units); }
+
+std::optional<std::wstring> wide_from_wtf8(std::string_view text) { return units_from_wtf8<wchar_t>(text); }
+#endif
 
 } // namespace tomrel32

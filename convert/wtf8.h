@@ -21,4 +21,10 @@ std::string wtf8_from_utf16(std::u16string_view units);
 // past U+10FFFF).
 std::optional<std::u16string> utf16_from_wtf8(std::string_view text);
 
+#ifdef _WIN32
+// The same for the system's own wide strings, whose wchar_t is a UTF-16 unit.
+std::string wtf8_from_wide(std::wstring_view units);
+std::optional<std::wstring> wide_from_wtf8(std::string_view text);
+#endif
+
 } // namespace tomrel32

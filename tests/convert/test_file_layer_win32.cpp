@@ -81,11 +81,7 @@ protected:
     }
 
     // The file name in the test folder as byte text, as the program holds paths.
-    std::string byte_path(const std::wstring& name) const
-    {
-        const std::wstring wide = (dir / name).wstring();
-        return wtf8_from_utf16(std::u16string(wide.begin(), wide.end()));
-    }
+    std::string byte_path(const std::wstring& name) const { return wtf8_from_wide((dir / name).wstring()); }
 
     // Runs conv_csv on paths of byte text, past std::filesystem's own
     // conversions; the number of the file error it ended with, 0 for none.

@@ -26,6 +26,11 @@ TEST_P(Wtf8Names, TurnIntoBytesAndBack)
     const NameCase& c = GetParam();
     EXPECT_EQ(wtf8_from_utf16(c.units), c.bytes);
     EXPECT_EQ(utf16_from_wtf8(c.bytes), c.units);
+#ifdef _WIN32
+    const std::wstring wide(c.units.begin(), c.units.end());
+    EXPECT_EQ(wtf8_from_wide(wide), c.bytes);
+    EXPECT_EQ(wide_from_wtf8(c.bytes), wide);
+#endif
 }
 
 const NameCase names[] = {
@@ -62,8 +67,12 @@ TEST(Wtf8Names, BytesNoNameGivesAreRefused)
         "\xF4\x90\x80\x80", // past U+10FFFF
         "\xF5\x80\x80\x80", // a lead past U+10FFFF
     };
-    for (const std::string& bytes : refused)
+    for (const std::string& bytes : refused) {
         EXPECT_FALSE(utf16_from_wtf8(bytes)) << testing::PrintToString(bytes);
+#ifdef _WIN32
+        EXPECT_FALSE(wide_from_wtf8(bytes)) << testing::PrintToString(bytes);
+#endif
+    }
 }
 
 } // namespace
