@@ -500,7 +500,6 @@ TEST(DroppedLines, CountsTextLinesThatAreNoItemLinesInEveryChunkPlan)
 // before it: the record keeps the last, and the run counts what it lost.
 TEST(ReplacedValues, CountedInEveryChunkPlanForRecordsWritten)
 {
-    const std::string large(std::size_t{2} << 20, 'v');
     const struct {
         const char* name;
         std::string input;
@@ -512,7 +511,6 @@ TEST(ReplacedValues, CountedInEveryChunkPlanForRecordsWritten)
         {"empty_values_replace_nothing", "A: 1\r\nA:\r\nA: \t\r\n\f\r\nA:\r\nA: 1\r\n\f\r\n", 0},
         {"other_documents", "A: 1\r\n\f\r\nA: 2\r\n\f\r\n", 0},
         {"document_not_written", "A: 1\r\n\f\r\nA: 2\r\nA: 3\r\n", 0},
-        {"large_value_replaced", "A: " + large + "\r\nA: 2\r\n\f\r\n", 1},
         {"joined_value_replaced", "A: 1\r\nmore\r\nA: 2\r\n\f\r\n", 1, true},
     };
     for (const auto& row : rows) {
@@ -520,6 +518,15 @@ TEST(ReplacedValues, CountedInEveryChunkPlanForRecordsWritten)
         check_every_run(row.input, {.join_wrapped = row.join_wrapped},
                         [&](const ConversionResult& result) { EXPECT_EQ(result.replaced_values, row.replaced); });
     }
+}
+
+// A value over 1 MiB is lent to the output rather than copied (LargeValue
+// below); replaced, it is counted all the same.
+TEST(ReplacedValues, LargeValueCountedInEveryChunkPlan)
+{
+    const std::string large(std::size_t{2} << 20, 'v');
+    check_every_run("A: " + large + "\r\nA: 2\r\n\f\r\n", {},
+                    [](const ConversionResult& result) { EXPECT_EQ(result.replaced_values, 1); });
 }
 
 // An export whose CR LF line ends became LF alone, read with lf_line_ends,

@@ -204,12 +204,21 @@ def generated(seed):
     return b"".join(rng.choices(ALPHABET, weights, k=rng.randint(0, 120)))
 
 
+GENERATED = 300
+# Under an emulator each run starts a program under wine, which costs more
+# than the check: there every tenth generated input is read back, beside the
+# named ones and the seeds. The native builds read back all of them; what the
+# run under wine adds is the program built for the other system.
+GENERATED_STEP_UNDER_EMULATOR = 10
+
+
 def all_inputs():
     inputs = dict(NAMED)
     for name in sorted(os.listdir(SEEDS)):
         with open(os.path.join(SEEDS, name), "rb") as f:
             inputs[f"seed {name}"] = f.read()[1:]  # the fuzzer's first byte holds its options
-    for seed in range(300):
+    step = GENERATED_STEP_UNDER_EMULATOR if len(COMMAND) > 1 else 1
+    for seed in range(0, GENERATED, step):
         inputs[f"generated {seed}"] = generated(seed)
     return inputs
 
