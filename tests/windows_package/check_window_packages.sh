@@ -88,17 +88,23 @@ wineserver -w
 wine winecfg /v win10 >/dev/null 2>&1
 registered() { wine reg query "$1" "${@:2}" >/dev/null 2>&1; }
 # The registry where a setup may leave something: all of the software keys
-# and the user's environment (the PATH), as text to compare.
+# and the user's environment (the PATH), as text to compare. The four are
+# exported by one command prompt: each start of wine here costs seconds.
+# (Wine's cmd does not pass on a command's failure, so the files tell.)
+registry_parts=(machine user environment system-environment)
 registry_snapshot() {
   mkdir -p "$1"
-  wine reg export 'HKLM\Software' "$1/machine.reg" /y >/dev/null
-  wine reg export 'HKCU\Software' "$1/user.reg" /y >/dev/null
-  wine reg export 'HKCU\Environment' "$1/environment.reg" /y >/dev/null
-  wine reg export "$system_environment" "$1/system-environment.reg" /y >/dev/null
+  (cd "$1" && wine cmd /c reg export 'HKLM\Software' machine.reg /y '&&' reg export 'HKCU\Software' user.reg /y \
+    '&&' reg export 'HKCU\Environment' environment.reg /y \
+    '&&' reg export "$system_environment" system-environment.reg /y >/dev/null)
+  local part
+  for part in "${registry_parts[@]}"; do
+    [[ -s $1/$part.reg ]] || fail "the registry's $part part was not exported to $1"
+  done
 }
 registry_changes() {
   local part
-  for part in machine user environment system-environment; do
+  for part in "${registry_parts[@]}"; do
     diff <(iconv -f UTF-16 -t UTF-8 "$1/$part.reg") <(iconv -f UTF-16 -t UTF-8 "$2/$part.reg") || true
   done
 }
