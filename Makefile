@@ -45,6 +45,10 @@ export CCACHE_DIR ?= $(CACHE_HOME)/tomrel32/ccache
 export CCACHE_BASEDIR := $(CURDIR)
 export CCACHE_NOHASHDIR := true
 JOBS ?= $(shell nproc)
+# How a build of make test's shares the processors: -j $(JOBS) when built
+# alone, none when make test builds the four Linux folders side by side and
+# they take their jobs from its make (the lines are marked with + for that).
+BUILD_JOBS ?= -j $(JOBS)
 # A test without a time limit of its own fails after ten minutes.
 CTEST := ctest --output-on-failure -j $(JOBS) -LE slow --timeout 600
 
@@ -79,13 +83,13 @@ $(BUILD_DIR)/CMakeCache.txt: Makefile | deps
 build: deps $(BUILD_DIR)/CMakeCache.txt
 	@grep -q '^TOMREL32_BUILD_TESTS:BOOL=ON' $(BUILD_DIR)/CMakeCache.txt || \
 	  cmake -S . -B $(BUILD_DIR) $(RELEASE) -DTOMREL32_BUILD_TESTS=ON
-	cmake --build $(BUILD_DIR) -j $(JOBS)
+	+cmake --build $(BUILD_DIR) $(BUILD_JOBS)
 
 $(ASAN_DIR)/CMakeCache.txt: Makefile | deps
 	cmake -S . -B $(ASAN_DIR) $(SANITIZED) $(CHECKED) -DTOMREL32_FUZZ_BOUNDED=ON
 
 sanitized: deps $(ASAN_DIR)/CMakeCache.txt
-	cmake --build $(ASAN_DIR) -j $(JOBS)
+	+cmake --build $(ASAN_DIR) $(BUILD_JOBS)
 
 $(PORTABLE_DIR)/CMakeCache.txt: Makefile | deps
 	cmake -S . -B $(PORTABLE_DIR) $(SANITIZED) $(CHECKED) -DTOMREL32_PORTABLE=ON
@@ -95,7 +99,7 @@ $(PORTABLE_DIR)/CMakeCache.txt: Makefile | deps
 PORTABLE_UNITS := test_conversion test_line_reader test_line_end_index test_document_values \
   replay_conversion replay_is_numeric
 portable: deps $(PORTABLE_DIR)/CMakeCache.txt
-	cmake --build $(PORTABLE_DIR) -j $(JOBS) --target $(PORTABLE_UNITS)
+	+cmake --build $(PORTABLE_DIR) $(BUILD_JOBS) --target $(PORTABLE_UNITS)
 
 $(THREAD_DIR)/CMakeCache.txt: Makefile | deps
 	cmake -S . -B $(THREAD_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTOMREL32_BUILD_GUI=OFF -DTOMREL32_PORTABLE=OFF \
@@ -104,7 +108,7 @@ $(THREAD_DIR)/CMakeCache.txt: Makefile | deps
 # What ThreadSanitizer runs: scripts/threads-test.sh.
 THREAD_TESTS := test_conversion test_file_layer test_faults tomrel32-convert cli_test_locales
 threads: deps $(THREAD_DIR)/CMakeCache.txt
-	cmake --build $(THREAD_DIR) -j $(JOBS) --target $(THREAD_TESTS)
+	+cmake --build $(THREAD_DIR) $(BUILD_JOBS) --target $(THREAD_TESTS)
 
 # Building needs wine as well (test discovery runs the programs), so the
 # script builds and tests in one wine session.
@@ -117,7 +121,12 @@ windows-test: deps
 windows-qt-background: deps
 	@scripts/windows-qt.sh --background
 
-test: deps windows-qt-background build sanitized portable threads
+# The four Linux builds go side by side, sharing $(JOBS) jobs: one's
+# configuration, code generators and links leave processors to the others'
+# compiles. Each build's lines come together when it ends.
+LINUX_BUILDS := build sanitized portable threads
+test: deps windows-qt-background
+	+@$(MAKE) -j $(JOBS) --output-sync=recurse BUILD_JOBS= $(LINUX_BUILDS)
 	cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen $(CTEST)
 	cd $(ASAN_DIR) && $(CTEST)
 	cd $(PORTABLE_DIR) && $(CTEST) -L byte_searches
