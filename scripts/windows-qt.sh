@@ -148,7 +148,10 @@ log=$cache/windows-qt.log
 if [[ ${1-} == --background ]]; then
   qt_built && exit 0
   echo "windows-qt.sh: building the static Qt for Windows in the background (log: $log)" >&2
-  setsid nohup "$0" > "$log" 2>&1 < /dev/null &
+  # In a session of its own the build is weighed against make test's
+  # session as a group, where the kernel groups sessions (autogroup), and
+  # nice alone does not lower a group: its group is lowered too.
+  setsid nohup sh -c 'echo 19 2>/dev/null > /proc/self/autogroup; exec "$0"' "$0" > "$log" 2>&1 < /dev/null &
   exit 0
 fi
 
