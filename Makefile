@@ -29,8 +29,12 @@ WINDOWS_DIR ?= build-windows
 WINDOWS_PACKAGE_DIR ?= build-windows-package
 PACKAGE_DIR ?= build-package
 SANITIZE := -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer
+# The sanitizer builds keep line tables alone (-g1), what their reports need
+# to name a file and line: full debug information made their compiles half as
+# long again (49 s against 32 s for the conversion's tests under ASan).
+LINE_TABLES := -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG"
 # The window stays out of the sanitizer builds: Qt is not built with them.
-SANITIZED := -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTOMREL32_BUILD_GUI=OFF -DTOMREL32_PORTABLE=OFF \
+SANITIZED := -DCMAKE_BUILD_TYPE=RelWithDebInfo $(LINE_TABLES) -DTOMREL32_BUILD_GUI=OFF -DTOMREL32_PORTABLE=OFF \
   -DCMAKE_CXX_FLAGS="$(SANITIZE)" -DCMAKE_EXE_LINKER_FLAGS="$(SANITIZE)"
 # The builds the tests run in treat warnings as errors, and compile through
 # ccache (installed with the test tools), whose cache outlives the build
@@ -102,7 +106,7 @@ portable: deps $(PORTABLE_DIR)/CMakeCache.txt
 	+cmake --build $(PORTABLE_DIR) $(BUILD_JOBS) --target $(PORTABLE_UNITS)
 
 $(THREAD_DIR)/CMakeCache.txt: Makefile | deps
-	cmake -S . -B $(THREAD_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTOMREL32_BUILD_GUI=OFF -DTOMREL32_PORTABLE=OFF \
+	cmake -S . -B $(THREAD_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(LINE_TABLES) -DTOMREL32_BUILD_GUI=OFF -DTOMREL32_PORTABLE=OFF \
 	  -DCMAKE_CXX_FLAGS="-fsanitize=thread" -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=thread" $(CHECKED)
 
 # What ThreadSanitizer runs: scripts/threads-test.sh.
