@@ -204,6 +204,10 @@ def generated(seed):
     return b"".join(rng.choices(ALPHABET, weights, k=rng.randint(0, 120)))
 
 
+def under_emulator():
+    return len(COMMAND) > 1
+
+
 GENERATED = 300
 # Under an emulator each run starts a program under wine, which costs more
 # than the check: there every tenth generated input is read back, beside the
@@ -217,7 +221,7 @@ def all_inputs():
     for name in sorted(os.listdir(SEEDS)):
         with open(os.path.join(SEEDS, name), "rb") as f:
             inputs[f"seed {name}"] = f.read()[1:]  # the fuzzer's first byte holds its options
-    step = GENERATED_STEP_UNDER_EMULATOR if len(COMMAND) > 1 else 1
+    step = GENERATED_STEP_UNDER_EMULATOR if under_emulator() else 1
     for seed in range(0, GENERATED, step):
         inputs[f"generated {seed}"] = generated(seed)
     return inputs
@@ -232,7 +236,7 @@ def convert(view, output):
     now and then fails to start a program at all: of some three hundred runs
     here, a run that left no CSV is tried once more, so that one failed start
     does not fail the table. A converter that fails leaves no CSV twice."""
-    for _ in range(2 if len(COMMAND) > 1 else 1):
+    for _ in range(2 if under_emulator() else 1):
         run = subprocess.run([*COMMAND, "--yes", view], capture_output=True,
                              env={**os.environ, "LC_ALL": "C.UTF-8"})
         if os.path.exists(output):
